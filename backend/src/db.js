@@ -1,0 +1,109 @@
+import Database from 'better-sqlite3';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const SCHEMA = `
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  pass_hash TEXT NOT NULL,
+  role TEXT NOT NULL,
+  parent_id INTEGER REFERENCES users(id),
+  balance INTEGER NOT NULL DEFAULT 0 CHECK (balance >= 0),
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS ledger (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  kind TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  ref_id INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS ledger_user ON ledger(user_id);
+CREATE TABLE IF NOT EXISTS tokens (
+  hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  kind TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  revoked INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS rounds (
+  id INTEGER PRIMARY KEY,
+  game_id INTEGER NOT NULL,
+  round_no INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'open',
+  winner TEXT,
+  x_value INTEGER,
+  drawn_at INTEGER,
+  UNIQUE (game_id, round_no)
+);
+CREATE INDEX IF NOT EXISTS rounds_drawn ON rounds(game_id, status, round_no);
+CREATE TABLE IF NOT EXISTS tickets (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  game_id INTEGER NOT NULL,
+  round_id INTEGER NOT NULL REFERENCES rounds(id),
+  bets TEXT NOT NULL,
+  stake INTEGER NOT NULL,
+  win INTEGER,
+  claimed_at INTEGER,
+  loss_reported INTEGER NOT NULL DEFAULT 0,
+  system_id TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS tickets_user_game ON tickets(user_id, game_id, id);
+CREATE INDEX IF NOT EXISTS tickets_round ON tickets(round_id);
+CREATE TABLE IF NOT EXISTS transfers (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  from_id INTEGER REFERENCES users(id),
+  amount INTEGER NOT NULL CHECK (amount > 0),
+  status TEXT NOT NULL DEFAULT 'pending',
+  created_at INTEGER NOT NULL,
+  decided_at INTEGER
+);
+CREATE TABLE IF NOT EXISTS withdrawals (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  to_id INTEGER NOT NULL REFERENCES users(id),
+  amount INTEGER NOT NULL CHECK (amount > 0),
+  status TEXT NOT NULL DEFAULT 'requested',
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+`;
+
+export function openDb(file) {
+  if (file !== ':memory:') fs.mkdirSync(path.dirname(path.resolve(file)), { recursive: true });
+  const db = new Database(file);
+  db.pragma('journal_mode = WAL');
+  db.pragma('foreign_keys = ON');
+  db.pragma('busy_timeout = 5000');
+  db.exec(SCHEMA);
+  return db;
+}
+
+export function getMeta(db, key) {
+  return db.prepare('SELECT value FROM meta WHERE key = ?').get(key)?.value ?? null;
+}
+
+export function setMeta(db, key, value) {
+  db.prepare('INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value')
+    .run(key, String(value));
+}
+
+// Moves money for one user and writes the matching ledger row; callers wrap it in a transaction.
+export function moveMoney(db, userId, kind, amount, refId, now = Date.now()) {
+  const r = db.prepare('UPDATE users SET balance = balance + ? WHERE id = ? AND balance + ? >= 0').run(amount, userId, amount);
+  if (r.changes !== 1) throw new MoneyError('Insufficient balance');
+  db.prepare('INSERT INTO ledger (user_id, kind, amount, ref_id, created_at) VALUES (?, ?, ?, ?, ?)')
+    .run(userId, kind, amount, refId ?? null, now);
+  return db.prepare('SELECT balance FROM users WHERE id = ?').get(userId).balance;
+}
+
+export class MoneyError extends Error {}

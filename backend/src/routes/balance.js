@@ -1,0 +1,77 @@
+import express from 'express';
+import { ok, fail } from '../reply.js';
+import { parseAmount, toRupees } from '../money.js';
+import { moveMoney, MoneyError } from '../db.js';
+import { userById } from '../users.js';
+import { verifyPassword } from '../passwords.js';
+
+export function balanceRoutes({ db, passwordLimiter }) {
+  const r = express.Router();
+
+  // Transfers to the retailer that wait for acceptance (shown as a deposit notice).
+  r.get('/getPendingWithdrawals', (req, res) => {
+    const rows = db.prepare("SELECT id, amount, from_id, created_at FROM transfers WHERE user_id = ? AND status = 'pending' ORDER BY id")
+      .all(req.user.id);
+    ok(res, rows.map((t) => ({
+      transactionId: String(t.id),
+      amount: toRupees(t.amount),
+      from: t.from_id ? userById(db, t.from_id)?.username ?? null : null,
+      createdAt: new Date(t.created_at).toISOString(),
+    })));
+  });
+
+  r.get('/getParentAgent', (req, res) => {
+    const parent = req.user.parent_id ? userById(db, req.user.parent_id) : null;
+    if (!parent) return res.json({ success: false, message: 'No parent agent' });
+    ok(res, { role: parent.role, username: parent.username, userId: parent.id });
+  });
+
+  r.post('/requestWithdrawal', async (req, res) => {
+    const { amount, password } = req.body;
+    const units = parseAmount(amount);
+    if (units === null || typeof password !== 'string' || password.length > 1024) {
+      return fail(res, 400, '"amount" must be a number and "password" a text');
+    }
+    if (units <= 0) return res.json({ success: false, message: 'The amount must be above 0' });
+    const key = req.user.username.toLowerCase();
+    if (passwordLimiter.blocked(key)) return fail(res, 429, 'Too many wrong passwords; try again later');
+    if (!(await verifyPassword(password, req.user.pass_hash))) {
+      passwordLimiter.fail(key);
+      return res.json({ success: false, message: 'Wrong password' });
+    }
+    passwordLimiter.reset(key);
+    if (!req.user.parent_id) return res.json({ success: false, message: 'No parent agent to send the request to' });
+    try {
+      const balance = db.transaction(() => {
+        const now = Date.now();
+        const { lastInsertRowid } = db.prepare('INSERT INTO withdrawals (user_id, to_id, amount, created_at) VALUES (?, ?, ?, ?)')
+          .run(req.user.id, req.user.parent_id, units, now);
+        return moveMoney(db, req.user.id, 'withdrawal', -units, Number(lastInsertRowid), now);
+      })();
+      ok(res, { balance: toRupees(balance), amount: toRupees(units) }, 'Withdrawal requested');
+    } catch (err) {
+      if (err instanceof MoneyError) return res.json({ success: false, message: 'Insufficient balance' });
+      throw err;
+    }
+  });
+
+  r.post('/approveTransaction/:id', (req, res) => {
+    if (!/^\d{1,15}$/.test(req.params.id)) return fail(res, 400, 'Unknown transaction');
+    const { status } = req.body;
+    if (typeof status !== 'boolean') return fail(res, 400, '"status" must be true or false');
+    const result = db.transaction(() => {
+      const t = db.prepare('SELECT * FROM transfers WHERE id = ? AND user_id = ?').get(Number(req.params.id), req.user.id);
+      if (!t) return { status: 404, message: 'Unknown transaction' };
+      if (t.status !== 'pending') return { status: 409, message: 'The transaction is no longer pending' };
+      const now = Date.now();
+      db.prepare('UPDATE transfers SET status = ?, decided_at = ? WHERE id = ?').run(status ? 'accepted' : 'rejected', now, t.id);
+      const balance = status ? moveMoney(db, req.user.id, 'transfer', t.amount, t.id, now) : userById(db, req.user.id).balance;
+      return { balance, accepted: status };
+    })();
+    if (result.status) return fail(res, result.status, result.message);
+    ok(res, { balance: toRupees(result.balance), status: result.accepted ? 'accepted' : 'rejected' },
+      result.accepted ? 'Transaction accepted' : 'Transaction rejected');
+  });
+
+  return r;
+}

@@ -1,0 +1,56 @@
+#include "app/config.h"
+#include "app/errorlog.h"
+#include "app/hooks.h"
+#include "app/ui/application.h"
+#include "app/ui/myapp.h"
+#include "core/detached.h"
+#include "widgets/fonts.h"
+
+#include <QTextStream>
+
+#include <memory>
+
+using namespace tarvo;
+
+namespace {
+
+QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
+{
+    root = std::make_unique<MyApp>();
+    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
+    if (config().windowed) {
+        if (config().size.isValid())
+            root->resize(config().size);
+        root->show();
+    } else {
+        root->showFullScreen();
+    }
+    co_return;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("tarvona"));
+    QCoreApplication::setApplicationName(QStringLiteral("tarvo-terminal"));
+
+    const ConfigResult parsed = parseCommandLine(QCoreApplication::arguments());
+    if (!parsed.config) {
+        QTextStream(stderr) << parsed.error << '\n';
+        return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
+    }
+    config() = *parsed.config;
+
+    logError(QStringLiteral("App started"), QStringLiteral("main()"));
+    installToolkitHook();
+    installPlatformHook();
+    installFontSubstitutions();
+
+    std::unique_ptr<MyApp> root;
+    runDetached(startUp(root));
+    const int code = app.exec();
+    root.reset();
+    return code;
+}

@@ -1,0 +1,114 @@
+#include "app/ui/myapp.h"
+
+#include "app/containers.h"
+#include "app/errorlog.h"
+#include "app/ui/navigator.h"
+#include "core/detached.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+namespace tarvo {
+
+namespace {
+
+void applyDarkTheme()
+{
+    qApp->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x12, 0x12, 0x12));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x9e, 0x9e, 0x9e));
+    qApp->setPalette(p);
+}
+
+QWidget *makeHomeScreen()
+{
+    auto *home = new QWidget;
+    home->setAutoFillBackground(true);
+    return home;
+}
+
+} // namespace
+
+MyApp::MyApp(QWidget *parent) : QWidget(parent)
+{
+    applyDarkTheme();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
+
+    registerContainers(registry_);
+    Registry::setCurrent(&registry_);
+
+    navigator_ = new Navigator(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigator_);
+    navigator_->push(makeHomeScreen());
+
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(kSettleWaitMs);
+    connect(&settleTimer_, &QTimer::timeout, this, [this] {
+        if (!state_.initialized && !state_.disposed)
+            fallbackToLogin();
+    });
+}
+
+MyApp::~MyApp()
+{
+    tearDown();
+    // Pages may look containers up while they go; they go before the registry.
+    delete navigator_;
+    navigator_ = nullptr;
+}
+
+void MyApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (socketSetUpStarted_)
+        return;
+    socketSetUpStarted_ = true;
+    runDetached(initializeSocketAndPrefs());
+}
+
+QCoro::Task<> MyApp::initializeSocketAndPrefs()
+{
+    try {
+        settleTimer_.start();
+    } catch (...) {
+        logException(std::current_exception(), QStringLiteral("MyApp.initializeSocketAndPrefs"));
+        fallbackToLogin();
+    }
+    co_return;
+}
+
+void MyApp::markInitialized()
+{
+    if (state_.disposed)
+        return;
+    state_.initialized = true;
+    Q_EMIT stateChanged();
+}
+
+void MyApp::fallbackToLogin() { markInitialized(); }
+
+void MyApp::tearDown()
+{
+    if (state_.disposed)
+        return;
+    state_.disposed = true;
+    settleTimer_.stop();
+}
+
+} // namespace tarvo

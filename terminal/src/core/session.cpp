@@ -1,0 +1,11 @@
+#include "core/session.h"
+
+namespace tarvo {
+
+Session &session()
+{
+    static Session s;
+    return s;
+}
+
+} // namespace tarvo

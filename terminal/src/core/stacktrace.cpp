@@ -1,0 +1,110 @@
+#include "core/stacktrace.h"
+
+#include <QStringList>
+
+#include <cxxabi.h>
+#include <elfutils/libdwfl.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tarvo {
+
+namespace {
+
+QString demangle(const char *name)
+{
+    if (!name)
+        return QStringLiteral("??");
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                std::free);
+    return QString::fromUtf8(status == 0 && out ? out.get() : name);
+}
+
+class Resolver {
+public:
+    Resolver()
+    {
+        static char *debugInfoPath = nullptr;
+        callbacks_.find_elf = dwfl_linux_proc_find_elf;
+        callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
+        callbacks_.debuginfo_path = &debugInfoPath;
+        dwfl_ = dwfl_begin(&callbacks_);
+        if (dwfl_) {
+            dwfl_report_begin(dwfl_);
+            dwfl_linux_proc_report(dwfl_, getpid());
+            dwfl_report_end(dwfl_, nullptr, nullptr);
+        }
+    }
+    ~Resolver()
+    {
+        if (dwfl_)
+            dwfl_end(dwfl_);
+    }
+
+    QString frame(int index, void *address) const
+    {
+        // Return addresses point past the call; look up the call itself.
+        const auto pc = reinterpret_cast<Dwarf_Addr>(address) - (index > 0 ? 1 : 0);
+        Dwfl_Module *module = dwfl_ ? dwfl_addrmodule(dwfl_, pc) : nullptr;
+        const char *symbol = module ? dwfl_module_addrname(module, pc) : nullptr;
+        QString where;
+        if (module) {
+            if (Dwfl_Line *line = dwfl_module_getsrc(module, pc)) {
+                int lineNo = 0;
+                int column = 0;
+                if (const char *file = dwfl_lineinfo(line, nullptr, &lineNo, &column, nullptr, nullptr))
+                    where = QStringLiteral("file://%1:%2:%3")
+                                .arg(QString::fromUtf8(file))
+                                .arg(lineNo)
+                                .arg(column);
+            }
+            if (where.isEmpty()) {
+                const char *binary = nullptr;
+                dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, &binary, nullptr);
+                where = QString::fromUtf8(binary ? binary : "??");
+            }
+        }
+        return QStringLiteral("#%1 %2 (%3)").arg(index).arg(demangle(symbol), where);
+    }
+
+private:
+    Dwfl_Callbacks callbacks_{};
+    Dwfl *dwfl_ = nullptr;
+};
+
+} // namespace
+
+StackTrace StackTrace::fromText(const QString &text)
+{
+    StackTrace t;
+    t.text_ = text;
+    return t;
+}
+
+StackTrace StackTrace::capture(int skip)
+{
+    void *buffer[64];
+    const int n = backtrace(buffer, 64);
+    StackTrace t;
+    for (int i = 1 + skip; i < n; ++i)
+        t.addresses_.push_back(buffer[i]);
+    return t;
+}
+
+QString StackTrace::toString() const
+{
+    if (!text_.isEmpty() || addresses_.empty())
+        return text_;
+    Resolver resolver;
+    QStringList lines;
+    for (size_t i = 0; i < addresses_.size(); ++i)
+        lines << resolver.frame(int(i), addresses_[i]);
+    text_ = lines.join(QLatin1Char('\n'));
+    return text_;
+}
+
+} // namespace tarvo

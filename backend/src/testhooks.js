@@ -1,0 +1,78 @@
+import express from 'express';
+import { gameById, isValidResult } from './games.js';
+import { ok, fail } from './reply.js';
+
+const REQUEST_LOG_LIMIT = 2000;
+
+const isLoopback = (addr) => typeof addr === 'string'
+  && (addr.startsWith('127.') || addr === '::1' || addr.startsWith('::ffff:127.'));
+
+function redactBody(body) {
+  if (body === undefined) return null;
+  return JSON.parse(JSON.stringify(body, (k, v) => (/password/i.test(k) ? '[redacted]' : v)) ?? 'null');
+}
+
+// Hooks for the terminal's integration tests. Mounted only with --test-hooks.
+export class TestHooks {
+  constructor() {
+    this.requests = [];
+    this.failures = [];
+  }
+
+  // Logs /api/ requests and answers injected failures before any route runs.
+  apiMiddleware() {
+    return (req, res, next) => {
+      this.requests.push({
+        time: new Date().toISOString(),
+        method: req.method,
+        path: req.originalUrl.split('?')[0],
+        query: { ...req.query },
+        body: redactBody(req.body),
+      });
+      if (this.requests.length > REQUEST_LOG_LIMIT) this.requests.splice(0, this.requests.length - REQUEST_LOG_LIMIT);
+      const path = req.originalUrl.split('?')[0];
+      const rule = this.failures.find((f) => f.method === req.method && f.path === path && f.count > 0);
+      if (!rule) return next();
+      rule.count -= 1;
+      this.failures = this.failures.filter((f) => f.count > 0);
+      res.status(rule.status).json(rule.body);
+    };
+  }
+
+  router({ clock, sockets, tokens }) {
+    const r = express.Router();
+    r.use((req, res, next) => (isLoopback(req.socket.remoteAddress) ? next() : fail(res, 403, 'Loopback only')));
+    r.get('/events', (req, res) => ok(res, sockets.events));
+    r.get('/requests', (req, res) => ok(res, this.requests));
+    r.get('/sockets', (req, res) => ok(res, sockets.sockets()));
+    r.post('/next-winner', (req, res) => {
+      const { gameId, winningNumber, xValue = 1 } = req.body;
+      const game = gameById(gameId);
+      const winner = typeof winningNumber === 'number' ? String(winningNumber) : winningNumber;
+      if (!game || typeof winner !== 'string' || !isValidResult(game, winner, xValue)) {
+        return fail(res, 400, 'Not a possible result of that game');
+      }
+      clock.setNextWinner(game.id, winner, xValue);
+      ok(res, { gameId: game.id, winningNumber: winner, xValue });
+    });
+    r.post('/fail', (req, res) => {
+      const { method = 'GET', path, status = 500, body = { success: false, message: 'Injected failure' }, count = 1 } = req.body;
+      if (typeof path !== 'string' || typeof method !== 'string' || !Number.isInteger(status) || status < 100 || status > 599
+        || !Number.isInteger(count) || count < 1) {
+        return fail(res, 400, 'Needs "path", and "method", "status", "count" of the right types');
+      }
+      this.failures.push({ method: method.toUpperCase(), path, status, body, count });
+      ok(res);
+    });
+    r.post('/socket-error', (req, res) => {
+      const { statusCode = 401 } = req.body;
+      if (!Number.isInteger(statusCode)) return fail(res, 400, '"statusCode" must be an integer');
+      sockets.emitError(statusCode);
+      ok(res);
+    });
+    r.post('/expire-tokens', (req, res) => { tokens.expireAccess(); ok(res); });
+    r.post('/pause-rounds', (req, res) => { clock.pause(); ok(res, { countdown: clock.countdown }); });
+    r.post('/resume-rounds', (req, res) => { clock.resume(); ok(res, { countdown: clock.countdown }); });
+    return r;
+  }
+}

@@ -1,12 +1,13 @@
 #include "app/containers.h"
 
 #include "core/registry.h"
+#include "session/balancecubit.h"
 
 namespace tarvo {
 
 void registerContainers(Registry &registry)
 {
-    (void)registry;
+    registry.add<BalanceCubit>();
 }
 
 } // namespace tarvo

@@ -24,11 +24,13 @@ bool BetMap::contains(int key) const
 void BetMap::add(int key, int amount)
 {
     auto it = std::find_if(entries_.begin(), entries_.end(), [key](const Entry &e) { return e.first == key; });
-    if (it != entries_.end())
-        it->second += amount;
-    else if (amount != 0)
-        entries_.emplace_back(key, amount);
-    if (it != entries_.end() && it->second == 0)
+    if (it == entries_.end()) {
+        if (amount != 0)
+            entries_.emplace_back(key, amount);
+        return;
+    }
+    it->second += amount;
+    if (it->second == 0)
         entries_.erase(it);
 }
 

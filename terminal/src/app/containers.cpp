@@ -5,6 +5,8 @@
 #include "roulette/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
 #include "session/balancecubit.h"
+#include "wheel/spinwheelcubit.h"
+#include "wheel/wheelbetcubit.h"
 
 namespace tarvo {
 
@@ -19,6 +21,12 @@ void registerContainers(Registry &registry)
     registry.add<Game3PrevBlinkCubit>();
     registry.add<Game3Cubit>([](Registry &r) { return std::make_unique<Game3Cubit>(r.get<BalanceCubit>()); });
     registry.add<Game3WheelOverlayOptionCubit>();
+    registry.add<Game2PrevBlinkCubit>();
+    registry.add<Game2SpinWheelCubit>();
+    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game1PrevBlinkCubit>();
+    registry.add<Game1SpinWheelCubit>();
+    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>()); });
 }
 
 } // namespace tarvo

@@ -10,6 +10,23 @@
 
 using namespace tarvo;
 
+// Game4 has no per-number limit and no table interaction helpers; Game3 has them.
+template <class C>
+concept HasLimitCheck = requires(C &c) {
+    c.canPlaceBet(1, 10);
+    c.decodeKeyToAmounts(1, 10);
+};
+template <class C>
+concept HasTableInteraction = requires(C &c) {
+    c.startNewInteraction();
+    c.getGroupDisplayedAmount(1);
+};
+template <class C>
+concept BlinksByText = requires(C &c) { c.startBlink(QStringLiteral("00")); };
+
+static_assert(HasLimitCheck<Game3Cubit> && HasTableInteraction<Game3Cubit> && !BlinksByText<Game3Cubit>);
+static_assert(!HasLimitCheck<game4Cubit> && !HasTableInteraction<game4Cubit> && BlinksByText<game4Cubit>);
+
 class TestRouletteContainers : public QObject {
     Q_OBJECT
 

@@ -79,6 +79,7 @@ struct Client::Private {
     {
         openTimer.setSingleShot(true);
         reconnectTimer.setSingleShot(true);
+        reconnectTimer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&openTimer, &QTimer::timeout, q, [this] { onOpenTimeout(); });
         QObject::connect(&reconnectTimer, &QTimer::timeout, q, [this] { onReconnectTimer(); });
     }

@@ -21,7 +21,7 @@ EngineSession::EngineSession(Callbacks callbacks, QObject *parent)
     QObject::connect(&pingTimer_, &QTimer::timeout, this, &EngineSession::onPingTimer);
 }
 
-EngineSession::~EngineSession() { teardown(); }
+EngineSession::~EngineSession() { teardown(true); }
 
 void EngineSession::open(const QNetworkRequest &request, const std::optional<QSslConfiguration> &ssl)
 {
@@ -42,9 +42,12 @@ void EngineSession::open(const QNetworkRequest &request, const std::optional<QSs
         if (callbacks_.binary)
             callbacks_.binary(data);
     });
-    QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        finish(QStringLiteral("transport error"), socket_->errorString());
-    });
+    QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this](QAbstractSocket::SocketError error) {
+                         finish(error == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("transport close")
+                                                                                : QStringLiteral("transport error"),
+                                socket_->errorString());
+                     });
     QObject::connect(socket_, &QWebSocket::disconnected, this, [this] {
         finish(QStringLiteral("transport close"), socket_->closeReason());
     });
@@ -82,7 +85,7 @@ void EngineSession::close()
     if (state_ == State::Closed)
         return;
     state_ = State::Closed;
-    teardown();
+    teardown(true);
 }
 
 void EngineSession::onText(const QString &frame)
@@ -170,7 +173,7 @@ void EngineSession::finish(const QString &reason, const QString &description)
     if (state_ == State::Closed)
         return;
     state_ = State::Closed;
-    teardown();
+    teardown(false);
     if (callbacks_.closed)
         callbacks_.closed(reason, description);
 }
@@ -180,7 +183,7 @@ void EngineSession::finishLater(const QString &reason, const QString &descriptio
     QTimer::singleShot(0, this, [this, reason, description] { finish(reason, description); });
 }
 
-void EngineSession::teardown()
+void EngineSession::teardown(bool graceful)
 {
     pingTimer_.stop();
     if (!socket_)
@@ -188,7 +191,11 @@ void EngineSession::teardown()
     QWebSocket *socket = socket_;
     socket_ = nullptr;
     socket->disconnect(this);
-    socket->close();
+    // A close frame only on our own request to a live link; after a failure there is no one to tell.
+    if (graceful && socket->state() == QAbstractSocket::ConnectedState)
+        socket->close();
+    else
+        socket->abort();
     socket->deleteLater();
 }
 

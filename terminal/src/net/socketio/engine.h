@@ -52,7 +52,7 @@ private:
     bool pingExpired() const;
     void finish(const QString &reason, const QString &description);
     void finishLater(const QString &reason, const QString &description);
-    void teardown();
+    void teardown(bool graceful);
 
     Callbacks callbacks_;
     QWebSocket *socket_ = nullptr;

@@ -6,6 +6,7 @@
 #include "roulette/roulettebetcubit.h"
 #include "session/balancecubit.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace tarvo;
@@ -31,6 +32,8 @@ class TestRouletteContainers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // Outside the bet states every emission notifies, also an equal one.
     void plainStatesNotifyEveryEmission()
     {
@@ -89,6 +92,8 @@ private Q_SLOTS:
         registry.get<game4WheelOverlayCubit>();
         registry.get<Game4WheelOverlayOptionCubit>();
         registry.get<Game3WheelOverlayOptionCubit>();
+        registry.get<Game3OverlayOptionCubit>();
+        registry.get<game4OverlayOptionCubit>();
     }
 };
 

@@ -10,17 +10,34 @@ namespace tarvo {
 
 namespace {
 
+// exp(-x) * I0(x) for x >= 0 (Abramowitz & Stegun 9.8.1, 9.8.2; error below 2e-7).
+double scaledBesselI0(double x)
+{
+    if (x <= 3.75) {
+        const double t = (x / 3.75) * (x / 3.75);
+        return std::exp(-x) *
+               (1 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
+    }
+    const double t = 3.75 / x;
+    const double p = 0.39894228 +
+                     t * (0.01328592 +
+                          t * (0.00225319 +
+                               t * (-0.00157565 +
+                                    t * (0.00916281 +
+                                         t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
+    return p / std::sqrt(x);
+}
+
 // Intensity at distance rho from the centre of a unit disc of `radius` blurred by a Gaussian of
 // `sigma`: the radial integral of the disc against the 2-D Gaussian (Bessel I0 kernel), Simpson rule.
 double blurredDisc(double radius, double sigma, double rho)
 {
     const double s2 = sigma * sigma;
     auto kernel = [&](double r) {
-        const double x = r * rho / s2;
-        // exp(-(r-rho)^2/2s2) * exp(-x) I0(x) keeps the terms finite for large x.
-        return r / s2 * std::exp(-(r - rho) * (r - rho) / (2 * s2)) * std::exp(-x) * std::cyl_bessel_i(0.0, x);
+        // exp(-(r-rho)^2/2s2) * exp(-x) I0(x) is exp(-(r^2+rho^2)/2s2) I0(x) with finite terms.
+        return r / s2 * std::exp(-(r - rho) * (r - rho) / (2 * s2)) * scaledBesselI0(r * rho / s2);
     };
-    constexpr int steps = 128; // even
+    constexpr int steps = 96; // even
     const double h = radius / steps;
     double sum = kernel(0) + kernel(radius);
     for (int i = 1; i < steps; ++i)
@@ -35,24 +52,29 @@ QImage renderGlow(double radius, const QColor &colour)
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
 
-    // Radial profile at half-pixel steps, then looked up per pixel.
-    const double step = 0.5;
+    // Radial profile per pixel of distance, premultiplied colours looked up per pixel of the image.
     QList<double> profile;
-    for (double rho = 0; rho <= reach + 2 * step; rho += step)
+    for (double rho = 0; rho <= reach + 2; rho += 1)
         profile << blurredDisc(radius, MeshPainter::kBlurSigma, rho) * MeshPainter::kOpacity;
 
+    // The glow is symmetric: one quadrant is computed and mirrored into the other three.
     const double c = size / 2.0;
-    for (int y = 0; y < size; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            const double rho = std::hypot(x + 0.5 - c, y + 0.5 - c) / step;
+    const int half = (size + 1) / 2;
+    for (int y = 0; y < half; ++y) {
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(size - 1 - y));
+        const double dy = y + 0.5 - c;
+        for (int x = 0; x < half; ++x) {
+            const double dx = x + 0.5 - c;
+            const double rho = std::sqrt(dx * dx + dy * dy);
             const qsizetype i = qsizetype(rho);
             if (i + 1 >= profile.size())
                 continue;
             const double f = rho - double(i);
             const double alpha = profile[i] * (1 - f) + profile[i + 1] * f;
-            line[x] = qRgba(int(std::lround(colour.red() * alpha)), int(std::lround(colour.green() * alpha)),
-                            int(std::lround(colour.blue() * alpha)), int(std::lround(255 * alpha)));
+            const QRgb pixel = qRgba(int(colour.red() * alpha + 0.5), int(colour.green() * alpha + 0.5),
+                                     int(colour.blue() * alpha + 0.5), int(255 * alpha + 0.5));
+            top[x] = top[size - 1 - x] = bottom[x] = bottom[size - 1 - x] = pixel;
         }
     }
     return image;
@@ -68,6 +90,12 @@ QImage MeshPainter::glowImage(double radius, const QColor &colour)
     if (it == cache.constEnd())
         it = cache.insert(key, renderGlow(radius, colour));
     return *it;
+}
+
+void MeshPainter::prepare()
+{
+    for (const Glow &glow : MeshPainter(0).glows(QRectF()))
+        glowImage(glow.radius, glow.colour);
 }
 
 std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const

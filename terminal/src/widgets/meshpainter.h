@@ -36,6 +36,8 @@ public:
     // The cached picture of a glow of that radius and colour: the disc blurred with kBlurSigma
     // at kOpacity, centred, reaching 3 sigma beyond the radius.
     static QImage glowImage(double radius, const QColor &colour);
+    // Blurs the three glows ahead of the first frame (tens of milliseconds), e.g. while a screen is built.
+    static void prepare();
 
 private:
     double progress_;

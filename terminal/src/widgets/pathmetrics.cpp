@@ -1,6 +1,7 @@
 #include "widgets/pathmetrics.h"
 
 #include <QLineF>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -29,8 +30,13 @@ QPainterPath roundedOutline(const QRectF &box, double radius)
 
 PathMetrics::PathMetrics(const QPainterPath &path)
 {
-    const QList<QPolygonF> polygons = path.toSubpathPolygons();
-    for (const QPolygonF &polygon : polygons) {
+    // Qt flattens curves to a fixed device tolerance; flattening an enlarged copy keeps lengths
+    // accurate to well under a pixel on small corners.
+    constexpr double kFineness = 16;
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(kFineness, kFineness));
+    for (QPolygonF polygon : polygons) {
+        for (QPointF &point : polygon)
+            point /= kFineness;
         Contour contour;
         double total = 0;
         for (qsizetype i = 0; i < polygon.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
+#include "net/httpoverrides.h"
 #include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
@@ -50,6 +51,14 @@ int main(int argc, char **argv)
         return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
     }
     config() = *parsed.config;
+
+    // Before the first request: every TLS connection of the run is made with these settings.
+    try {
+        MyHttpOverrides::install(config().caFile);
+    } catch (const std::exception &failure) {
+        QTextStream(stderr) << failure.what() << '\n';
+        return 2;
+    }
 
     logError(QStringLiteral("App started"), QStringLiteral("main()"));
     installToolkitHook();

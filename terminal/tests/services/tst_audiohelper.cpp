@@ -1,10 +1,10 @@
 #include "app/errorlog.h"
+#include "awaittask.h"
 #include "core/error.h"
 #include "core/lifecycle.h"
 #include "services/audio/audiohelper.h"
 
 #include <QCoro/QCoroTask>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,30 +39,9 @@ const PlayCase kPlainPlays[] = {
     {"playChipSelectSound", &AudioHelper::playChipSelectSound, Sound::chipSelectSound, false, kAudioNotInitialized},
 };
 
-QCoro::Task<> track(QCoro::Task<> task, bool *done, std::exception_ptr *failure)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-    *done = true;
-}
-
-// Runs the event loop until the task ends and passes its failure on. (QCoro::waitFor never
-// returns for a task that fails before its first suspension.)
 void wait(QCoro::Task<> task)
 {
-    bool done = false;
-    std::exception_ptr failure;
-    auto tracker = track(std::move(task), &done, &failure);
-    QDeadlineTimer deadline(5000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!done)
-        qFatal("a sound operation did not end within 5 s");
-    if (failure)
-        std::rethrow_exception(failure);
+    test::awaitTask(std::move(task), 5000);
 }
 
 // The message of the failure the task ends with, or an empty text.

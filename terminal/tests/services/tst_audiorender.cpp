@@ -1,9 +1,9 @@
 // Renders through OpenAL's wave-file output to show that sound really reaches the output,
 // and that muting silences it.
+#include "awaittask.h"
 #include "services/audio/audiohelper.h"
 
 #include <QCoro/QCoroTask>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,22 +17,6 @@
 using namespace tarvo;
 
 namespace {
-
-QCoro::Task<> track(QCoro::Task<> task, bool *done)
-{
-    co_await std::move(task);
-    *done = true;
-}
-
-bool wait(QCoro::Task<> task)
-{
-    bool done = false;
-    auto tracker = track(std::move(task), &done);
-    QDeadlineTimer deadline(5000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done;
-}
 
 double rms(const std::vector<float> &samples, qint64 from, qint64 to)
 {
@@ -78,12 +62,12 @@ private Q_SLOTS:
     void soundIsRenderedAndMutingSilencesIt()
     {
         AudioHelper audio;
-        QVERIFY(wait(audio.initialize()));
+        test::awaitTask(audio.initialize(), 5000);
         QVERIFY(audio.isInitialized());
 
         render(200);
         const qint64 silentEnd = writtenBytes();
-        QVERIFY(wait(audio.playLongPressLoop()));
+        test::awaitTask(audio.playLongPressLoop(), 5000);
         render(400);
         const qint64 playingEnd = writtenBytes();
         audio.didChangeAppLifecycleState(AppLifecycleState::hidden);

@@ -1,13 +1,32 @@
 #include "app/containers.h"
 
 #include "core/registry.h"
+#include "roulette/overlaycubits.h"
+#include "roulette/prevblinkcubit.h"
+#include "roulette/roulettebetcubit.h"
 #include "session/balancecubit.h"
+#include "wheel/spinwheelcubit.h"
+#include "wheel/wheelbetcubit.h"
 
 namespace tarvo {
 
 void registerContainers(Registry &registry)
 {
     registry.add<BalanceCubit>();
+    registry.add<game4PrevBlinkCubit>();
+    registry.add<game4Cubit>([](Registry &r) { return std::make_unique<game4Cubit>(r.get<BalanceCubit>()); });
+    registry.add<game4OverlayCubit>();
+    registry.add<game4WheelOverlayCubit>();
+    registry.add<Game4WheelOverlayOptionCubit>();
+    registry.add<Game3PrevBlinkCubit>();
+    registry.add<Game3Cubit>([](Registry &r) { return std::make_unique<Game3Cubit>(r.get<BalanceCubit>()); });
+    registry.add<Game3WheelOverlayOptionCubit>();
+    registry.add<Game2PrevBlinkCubit>();
+    registry.add<Game2SpinWheelCubit>();
+    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game1PrevBlinkCubit>();
+    registry.add<Game1SpinWheelCubit>();
+    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>()); });
 }
 
 } // namespace tarvo

@@ -4,6 +4,8 @@
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
+#include "net/httpoverrides.h"
+#include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
 #include <QTextStream>
@@ -16,6 +18,13 @@ namespace {
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {
@@ -42,6 +51,14 @@ int main(int argc, char **argv)
         return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
     }
     config() = *parsed.config;
+
+    // Before the first request: every TLS connection of the run is made with these settings.
+    try {
+        MyHttpOverrides::install(config().caFile);
+    } catch (const std::exception &failure) {
+        QTextStream(stderr) << failure.what() << '\n';
+        return 2;
+    }
 
     logError(QStringLiteral("App started"), QStringLiteral("main()"));
     installToolkitHook();

@@ -1,6 +1,7 @@
 #include "app/config.h"
 #include "app/errorlog.h"
 #include "app/hooks.h"
+#include "app/rivefiles.h"
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
@@ -16,6 +17,9 @@ namespace {
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    // A failure here is not caught: it reaches the zone guard and the root is never shown.
+    co_await loadAndInitializeAllRiveFiles();
+
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {

@@ -25,7 +25,6 @@ export class SessionSockets {
     const state = {
       socketId: socket.id,
       userId: live?.userId ?? null,
-      expiresAt: live?.expiresAt ?? 0,
       token: typeof authToken === 'string' && authLive ? authToken : cookieToken,
       boundUser: null,
       errorSent: false,
@@ -53,7 +52,9 @@ export class SessionSockets {
   }
 
   #authorized(socket, state) {
-    if (state.userId !== null && state.expiresAt > Date.now()) return true;
+    // Checked again each time: the token may have expired or been revoked since the connection.
+    const live = state.userId !== null ? this.tokens.check(state.token) : null;
+    if (live && live.userId === state.userId) return true;
     this.#unauthorized(socket, state, state.token ?? '');
     return false;
   }

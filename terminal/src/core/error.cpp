@@ -5,7 +5,7 @@ namespace tarvo {
 Error::Error(const QString &message) : Error(message, 1) {}
 
 Error::Error(const QString &message, int extraFrames)
-    : std::runtime_error(message.toStdString()), stack_(StackTrace::capture(1 + extraFrames))
+    : std::runtime_error(message.toStdString()), stack_(StackTrace::capture(extraFrames))
 {
 }
 

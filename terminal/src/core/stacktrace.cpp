@@ -1,5 +1,7 @@
 #include "core/stacktrace.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cxxabi.h>
@@ -22,6 +24,15 @@ QString demangle(const char *name)
     std::unique_ptr<char, void (*)(void *)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
                                                 std::free);
     return QString::fromUtf8(status == 0 && out ? out.get() : name);
+}
+
+// Sources compiled with relative names (compiler caches do that) are resolved against
+// their compilation folder.
+QString absoluteSource(const QString &file, const char *compDir)
+{
+    if (QDir::isAbsolutePath(file) || !compDir)
+        return file;
+    return QDir::cleanPath(QString::fromUtf8(compDir) + QLatin1Char('/') + file);
 }
 
 class Resolver {
@@ -48,7 +59,7 @@ public:
     QString frame(int index, void *address) const
     {
         // Return addresses point past the call; look up the call itself.
-        const auto pc = reinterpret_cast<Dwarf_Addr>(address) - (index > 0 ? 1 : 0);
+        const auto pc = reinterpret_cast<Dwarf_Addr>(address) - 1;
         Dwfl_Module *module = dwfl_ ? dwfl_addrmodule(dwfl_, pc) : nullptr;
         const char *symbol = module ? dwfl_module_addrname(module, pc) : nullptr;
         QString where;
@@ -58,7 +69,7 @@ public:
                 int column = 0;
                 if (const char *file = dwfl_lineinfo(line, nullptr, &lineNo, &column, nullptr, nullptr))
                     where = QStringLiteral("file://%1:%2:%3")
-                                .arg(QString::fromUtf8(file))
+                                .arg(absoluteSource(QString::fromUtf8(file), dwfl_line_comp_dir(line)))
                                 .arg(lineNo)
                                 .arg(column);
             }
@@ -101,8 +112,18 @@ QString StackTrace::toString() const
         return text_;
     Resolver resolver;
     QStringList lines;
-    for (size_t i = 0; i < addresses_.size(); ++i)
-        lines << resolver.frame(int(i), addresses_[i]);
+    // The capture itself and the constructors of our failure types are not where the failure was
+    // raised. Counting frames is not enough: the optimiser may inline some of them.
+    static const QRegularExpression raising(
+        QStringLiteral(R"(^#\d+ tarvo::(StackTrace::capture|(\w+::)*(\w+)::\3\())"));
+    bool leading = true;
+    for (size_t i = 0; i < addresses_.size(); ++i) {
+        const QString frame = resolver.frame(int(lines.size()), addresses_[i]);
+        if (leading && raising.match(frame).hasMatch())
+            continue;
+        leading = false;
+        lines << frame;
+    }
     text_ = lines.join(QLatin1Char('\n'));
     return text_;
 }

@@ -13,7 +13,7 @@ public:
     StackTrace() = default;
     // Builds a trace from text frames, one per line (used for traces that arrive as text).
     static StackTrace fromText(const QString &text);
-    // The current stack, without this function and the `skip` frames above it.
+    // The current stack below the caller's `skip` innermost frames.
     static StackTrace capture(int skip = 0);
 
     bool isEmpty() const { return addresses_.empty() && text_.isEmpty(); }

@@ -1,0 +1,57 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { startTestServer, loggedIn, Client, sleep, tempDir } from './helpers.js';
+import { startServer } from '../src/server.js';
+
+let server;
+before(async () => { server = await startTestServer({ tickMs: 20 }); });
+after(() => server.stop());
+
+test('the fail hook answers the next matching requests as told, then lets them through', async () => {
+  const c = await loggedIn(server, 'TA700');
+  const body = { success: false, message: 'try later' };
+  const res = await c.post('/test/fail', { method: 'get', path: '/api/game/last10Results/1', status: 503, body, count: 2 });
+  assert.equal(res.status, 200);
+  const answers = [];
+  for (let i = 0; i < 3; i++) answers.push(await c.get('/api/game/last10Results/1'));
+  assert.deepEqual(answers.map((a) => a.status), [503, 503, 200]);
+  assert.deepEqual(answers[0].body, body);
+  assert.equal((await c.get('/api/game/last10Results/2')).status, 200, 'other paths are untouched');
+  assert.equal((await c.post('/test/fail', { path: 5 })).status, 400);
+});
+
+test('the request log keeps method, path, query and body in order', async () => {
+  const c = await loggedIn(server, 'TA701');
+  await c.get('/api/game/getGameDrawTimeAndDate/4?x=1');
+  await c.post('/api/game/confirmBet', { bets: { 1: 5 }, gameId: 99 });
+  const log = (await c.get('/test/requests')).body.data;
+  const tail = log.slice(-2);
+  assert.deepEqual(tail.map((r) => [r.method, r.path, r.query]), [
+    ['GET', '/api/game/getGameDrawTimeAndDate/4', { x: '1' }], ['POST', '/api/game/confirmBet', {}],
+  ]);
+  assert.deepEqual(tail[1].body, { bets: { 1: 5 }, gameId: 99 });
+  assert.ok(log.some((r) => r.path === '/api/auth/login' && r.body.password === '[redacted]'));
+});
+
+test('pause and resume stop and restart the round clock', async () => {
+  const c = new Client(server);
+  const paused = (await c.post('/test/pause-rounds', {})).body.data.countdown;
+  await sleep(120);
+  assert.equal(server.clock.countdown, paused);
+  await c.post('/test/resume-rounds', {});
+  await sleep(120);
+  assert.notEqual(server.clock.countdown, paused);
+});
+
+test('without --test-hooks there are no hooks', async () => {
+  const dir = tempDir();
+  const plain = await startServer({ port: 0, db: path.join(dir, 'db.sqlite'), tlsDir: server.dir + '/tls', tickMs: 1000 });
+  try {
+    const c = new Client({ ...server, origin: plain.origin });
+    for (const p of ['/test/events', '/test/requests', '/test/sockets']) assert.equal((await c.get(p)).status, 404, p);
+    assert.equal((await c.post('/test/expire-tokens', {})).status, 404);
+  } finally {
+    await plain.close();
+  }
+});

@@ -1,0 +1,186 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startTestServer, loggedIn, Client } from './helpers.js';
+
+let server;
+let hooks;
+before(async () => {
+  server = await startTestServer({ manualClock: true });
+  hooks = new Client(server);
+  server.tickTo(59);
+});
+after(() => server.stop());
+
+const bet = (c, gameId, bets) => c.post('/api/game/confirmBet', { bets, gameId, systemId: 'dev-1' });
+const claim = (c, gameId, ticketId) => c.post('/api/game/claimTicket', { gameId, ticketId });
+const check = async (c, gameId) => (await c.get(`/api/game/checkLastBet/${gameId}`)).body;
+const balanceOf = async (c, name) => (await c.login(name)).body.userBalance;
+const setWinner = (gameId, winningNumber, xValue = 1) => hooks.post('/test/next-winner', { gameId, winningNumber, xValue });
+// Draws the current round and opens the next one for betting.
+const draw = () => { server.tickTo(0); server.tickTo(59); };
+
+test('an accepted ticket answers the new balance and its id, for both game families', async () => {
+  const c = await loggedIn(server, 'TA300', { balance: 10000 });
+  const cases = [
+    [1, { 3: 50, 7: 10 }, 9940],
+    [4, { 1: 3.3333334, 2: 3.3333333, 3: 3.3333333 }, 9930],
+    [6, { '00': 6000 }, 3930],
+    [2, { 0: '5' }, 3925],
+  ];
+  for (const [gameId, bets, balance] of cases) {
+    const res = await bet(c, gameId, bets);
+    assert.equal(res.status, 200, JSON.stringify(res.body));
+    assert.equal(res.body.success, true);
+    assert.equal(res.body.data.balance, balance);
+    assert.match(res.body.data.ticketId, /^\d+$/);
+  }
+  assert.equal(await balanceOf(c, 'TA300'), 3925);
+});
+
+test('each bad ticket is refused with a message and moves no money', async () => {
+  const c = await loggedIn(server, 'TA301', { balance: 6000 });
+  const cases = [
+    ['unknown game', 3, { 1: 10 }, 400],
+    ['missing game', undefined, { 1: 10 }, 400],
+    ['bets not an object', 1, [10], 400],
+    ['no bets', 1, {}, 400],
+    ['wheel number out of range', 1, { 10: 10 }, 400],
+    ['"00" outside Game4', 4, { '00': 10 }, 400],
+    ['roulette number out of range', 6, { 37: 10 }, 400],
+    ['zero amount', 2, { 1: 0 }, 400],
+    ['negative amount', 2, { 1: -10 }, 400],
+    ['non-numeric amount', 2, { 1: 'ten' }, 400],
+    ['boolean amount', 2, { 1: true }, 400],
+    ['fraction on a wheel', 1, { 1: 10.5 }, 400],
+    ['more than 7 decimals', 4, { 1: 0.00000001 }, 400],
+    ['above 5000 on a wheel number', 1, { 1: 5001 }, 400],
+    ['above 5000 on a Game3 number', 4, { 5: 5000.0000001 }, 400],
+    ['more than the balance', 6, { 1: 3000, 2: 3000.5 }, 400],
+  ];
+  for (const [name, gameId, bets, status] of cases) {
+    const res = await bet(c, gameId, bets);
+    assert.equal(res.status, status, name);
+    assert.equal(res.body.success, false, name);
+    assert.ok(res.body.message.length > 0, name);
+  }
+  assert.equal(await balanceOf(c, 'TA301'), 6000);
+  assert.equal((await c.get('/api/game/getReportsByGameId/6/')).body.data.length, 0);
+});
+
+test('betting closes at countdown 10 on the server', async () => {
+  const c = await loggedIn(server, 'TA302');
+  server.tickTo(11);
+  assert.equal((await bet(c, 1, { 1: 10 })).status, 200);
+  server.tickTo(10);
+  const late = await bet(c, 1, { 1: 10 });
+  assert.equal(late.status, 409);
+  assert.match(late.body.message, /closed/);
+  assert.equal(await balanceOf(c, 'TA302'), 990);
+  draw();
+  assert.equal((await bet(c, 1, { 1: 10 })).status, 200, 'open again in the next round');
+});
+
+test('a win is computed at the draw, waits until claimed, and is paid exactly once under concurrent claims', async () => {
+  const c = await loggedIn(server, 'TA303', { balance: 1000 });
+  const other = await loggedIn(server, 'TA304');
+  const wheel = (await bet(c, 1, { 7: 100, 2: 50 })).body.data.ticketId;
+  const single0 = (await bet(c, 4, { 1: 3.3333334, 2: 3.3333333 })).body.data.ticketId;
+  const double0 = (await bet(c, 6, { '00': 10, 0: 10 })).body.data.ticketId;
+  assert.equal(await balanceOf(c, 'TA303'), 823.3333333);
+  assert.equal((await claim(c, 1, wheel)).status, 409, 'not drawn yet');
+  await setWinner(1, 7, 3);
+  await setWinner(4, 1);
+  await setWinner(6, '00');
+  draw();
+
+  assert.deepEqual(await check(c, 1), { success: false, message: 'A win is waiting to be claimed', data: { winAmount: 2700, ticketId: wheel } });
+  assert.equal((await check(c, 1)).data.winAmount, 2700, 'still offered until claimed');
+  assert.equal((await claim(other, 1, wheel)).status, 404, 'another user cannot claim it');
+  assert.equal((await claim(c, 2, wheel)).status, 404, 'wrong game');
+
+  const before = await balanceOf(c, 'TA303');
+  const replies = await Promise.all(Array.from({ length: 8 }, () => claim(c, 1, wheel)));
+  const wins = replies.filter((r) => r.status === 200);
+  assert.equal(wins.length, 1);
+  assert.deepEqual(wins[0].body.data, { ticketId: wheel, winAmount: 2700, xValue: 3, winner: '7', balance: before + 2700 });
+  assert.ok(replies.filter((r) => r.status !== 200).every((r) => r.status === 409 && r.body.success === false));
+  assert.equal(await balanceOf(c, 'TA303'), before + 2700);
+
+  assert.equal((await claim(c, 4, single0)).body.data.winAmount, 120.0000024);
+  const d0 = await claim(c, 6, double0);
+  assert.equal(d0.body.data.winAmount, 360);
+  assert.equal(d0.body.data.winner, '00');
+  assert.equal(d0.body.data.xValue, 1);
+});
+
+test('last-bet check: a loss is reported once; otherwise each game gets its no-ticket answer', async () => {
+  const c = await loggedIn(server, 'TA305');
+  const tickets = {};
+  for (const [gameId, key] of [[1, '1'], [2, '1'], [4, '1'], [6, '1']]) {
+    tickets[gameId] = (await bet(c, gameId, { [key]: 10 })).body.data.ticketId;
+    await setWinner(gameId, '2', gameId <= 2 ? 1 : 1);
+  }
+  const noTicket = {
+    1: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
+    2: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
+    4: { success: true, message: 'No open ticket' },
+    6: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
+  };
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId], 'nothing drawn yet');
+  draw();
+  for (const gameId of [1, 2, 4, 6]) {
+    assert.deepEqual(await check(c, gameId),
+      { success: false, message: 'The last ticket did not win', data: { winAmount: 0, ticketId: tickets[gameId] } });
+    assert.deepEqual(await check(c, gameId), noTicket[gameId], 'reported once');
+    assert.equal((await claim(c, gameId, tickets[gameId])).status, 409, 'a lost ticket cannot be claimed');
+  }
+  draw();
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId]);
+});
+
+test('reports list the day\'s tickets of one game with their bets and results', async () => {
+  const c = await loggedIn(server, 'TA306');
+  const first = (await bet(c, 4, { 0: 2.5, 17: 1 })).body.data.ticketId;
+  await setWinner(4, 17);
+  draw();
+  const second = (await bet(c, 4, { 5: 1 })).body.data.ticketId;
+  const today = new Date();
+  const ymd = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`;
+  const res = await c.get('/api/game/getReportsByGameId/4/', { fromDate: ymd, toDate: ymd });
+  assert.equal(res.body.success, true);
+  const [a, b] = res.body.data;
+  assert.equal(res.body.data.length, 2);
+  assert.deepEqual([a.ticketId, a.betTotal, a.winAmount, a.winner, a.status, a.bets], [first, 3.5, 36, '17', 'won', { 0: 2.5, 17: 1 }]);
+  assert.deepEqual([b.ticketId, b.betTotal, b.winAmount, 'winner' in b, b.status], [second, 1, 0, false, 'pending']);
+  assert.match(a.drawDate, /^\d{4}-\d{2}-\d{2}$/);
+  assert.match(a.drawTime, /^\d{2}:\d{2}$/);
+  assert.equal((await c.get('/api/game/getReportsByGameId/1/')).body.data.length, 0, 'other games are apart');
+  for (const body of [{ fromDate: '2024-02-30', toDate: ymd }, { fromDate: ymd, toDate: '2000-01-01' }, { fromDate: 5 }]) {
+    assert.equal((await c.get('/api/game/getReportsByGameId/4/', body)).status, 400, JSON.stringify(body));
+  }
+});
+
+test('last results, draw time and x-value counts answer their shapes', async () => {
+  const c = await loggedIn(server, 'TA307');
+  await setWinner(6, '00');
+  await setWinner(2, 3, 4);
+  draw();
+  for (let i = 0; i < 11; i++) draw();
+  const last = (await c.get('/api/game/last10Results/6')).body.data;
+  assert.equal(last.length, 10);
+  for (const r of last) {
+    assert.equal(typeof r.drawTime, 'string');
+    assert.equal(r.xValue, 1);
+    assert.equal(typeof r.winner, 'string');
+  }
+  const game2 = server.db.prepare("SELECT x_value FROM rounds WHERE game_id = 2 AND status = 'drawn'").all();
+  const counts = (await c.get('/api/game/getXValueCountToday/2')).body.data;
+  for (const x of [2, 3, 4]) {
+    assert.equal(counts[`x${x}ValueCountToday`][`${x}Xcount`], game2.filter((r) => r.x_value === x).length);
+  }
+  assert.ok(counts.x4ValueCountToday['4Xcount'] >= 1);
+  const when = (await c.get('/api/game/getGameDrawTimeAndDate/1')).body.data;
+  assert.match(when.drawTime, /^\d{2}:\d{2}$/);
+  assert.match(when.drawDate, /^\d{4}-\d{2}-\d{2}$/);
+  assert.equal((await c.get('/api/game/last10Results/5')).status, 400);
+});

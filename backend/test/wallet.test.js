@@ -1,0 +1,77 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startTestServer, addUser, loggedIn, PASSWORD } from './helpers.js';
+import { UNITS_PER_RUPEE } from '../src/money.js';
+
+let server;
+before(async () => {
+  server = await startTestServer({ manualClock: true });
+  await addUser(server, { username: 'agent500', role: 'agent', balance: 0 });
+});
+after(() => server.stop());
+
+const deposit = (username, rupees) => {
+  const user = server.db.prepare('SELECT id, parent_id FROM users WHERE username = ?').get(username);
+  const { lastInsertRowid } = server.db.prepare('INSERT INTO transfers (user_id, from_id, amount, created_at) VALUES (?, ?, ?, ?)')
+    .run(user.id, user.parent_id, rupees * UNITS_PER_RUPEE, Date.now());
+  return String(lastInsertRowid);
+};
+
+test('pending transfers are listed, accepted once, or rejected; only their receiver may decide', async () => {
+  const c = await loggedIn(server, 'TA500', { balance: 100, parent: 'agent500' });
+  const other = await loggedIn(server, 'TA501');
+  assert.deepEqual((await c.get('/api/userBalance/getPendingWithdrawals')).body.data, []);
+  const first = deposit('TA500', 1500.5);
+  const second = deposit('TA500', 20);
+  const pending = (await c.get('/api/userBalance/getPendingWithdrawals')).body.data;
+  assert.deepEqual(pending.map((p) => [p.transactionId, p.amount]), [[first, 1500.5], [second, 20]]);
+
+  assert.equal((await other.post(`/api/userBalance/approveTransaction/${first}`, { status: true })).status, 404);
+  const twice = await Promise.all([1, 2].map(() => c.post(`/api/userBalance/approveTransaction/${first}`, { status: true })));
+  assert.deepEqual(twice.map((r) => r.status).sort(), [200, 409]);
+  assert.equal(twice.find((r) => r.status === 200).body.data.balance, 1600.5);
+  const rejected = await c.post(`/api/userBalance/approveTransaction/${second}`, { status: false });
+  assert.equal(rejected.body.data.status, 'rejected');
+  assert.equal((await c.login('TA500')).body.userBalance, 1600.5);
+  assert.deepEqual((await c.get('/api/userBalance/getPendingWithdrawals')).body.data, []);
+  for (const [id, body] of [['abc', { status: true }], [first, { status: 'yes' }], ['99999', { status: true }]]) {
+    const res = await c.post(`/api/userBalance/approveTransaction/${id}`, body);
+    assert.ok(res.status >= 400 && res.status < 500 && res.body.message, `${id} ${JSON.stringify(body)}`);
+  }
+});
+
+test('the parent agent is answered on the lower-case path; a retailer without one gets success false', async () => {
+  const c = await loggedIn(server, 'TA502', { parent: 'agent500' });
+  const res = await c.get('/api/userbalance/getParentAgent');
+  assert.equal(res.body.success, true);
+  assert.equal(res.body.data.role, 'agent');
+  assert.equal(res.body.data.username, 'agent500');
+  const orphan = await loggedIn(server, 'TA503');
+  assert.equal((await orphan.get('/api/userbalance/getParentAgent')).body.success, false);
+});
+
+test('a withdrawal request checks the password and the balance and debits at once', async () => {
+  const c = await loggedIn(server, 'TA504', { balance: 300, parent: 'agent500' });
+  const orphan = await loggedIn(server, 'TA505', { balance: 300 });
+  const ask = (client, amount, password = PASSWORD) => client.post('/api/userBalance/requestWithdrawal', { amount, password });
+  const cases = [
+    ['wrong password', c, 10, 'nope', 200, false],
+    ['more than the balance', c, 300.01, PASSWORD, 200, false],
+    ['zero', c, 0, PASSWORD, 200, false],
+    ['no parent agent', orphan, 10, PASSWORD, 200, false],
+    ['non-numeric amount', c, 'lots', PASSWORD, 400, false],
+    ['negative amount', c, -5, PASSWORD, 400, false],
+    ['accepted', c, 120.25, PASSWORD, 200, true],
+  ];
+  for (const [name, client, amount, password, status, success] of cases) {
+    const res = await ask(client, amount, password);
+    assert.equal(res.status, status, name);
+    assert.equal(res.body.success, success, name);
+    if (!success) assert.ok(res.body.message, name);
+  }
+  assert.equal((await c.login('TA504')).body.userBalance, 179.75);
+  const log = (await c.call('GET', '/test/requests')).body.data;
+  const logged = log.filter((r) => r.path === '/api/userBalance/requestWithdrawal');
+  assert.ok(logged.length >= 7 && logged.every((r) => r.body.password === '[redacted]'));
+  assert.ok(!JSON.stringify(log).includes(PASSWORD), 'no password in the request log');
+});

@@ -1,0 +1,89 @@
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+const QString kStartRecordBody = QStringLiteral("Source     : main()\n"
+                                                "Error      : App started\n"
+                                                "StackTrace : Unknown location\n"
+                                                "---------------------------\n\n");
+} // namespace
+
+// Runs the real executable from a copy laid out like an installation:
+// DIR/install/bin/tarvo-terminal, so its installation log is DIR/install/tarvo_error.txt.
+class TestStartup : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString installedExe_;
+
+    QProcess *start(const QStringList &args)
+    {
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("APPDATA"), dir_.filePath(QStringLiteral("appdata")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("TARVO_BACKEND"));
+        p->setProcessEnvironment(env);
+        p->start(installedExe_, args);
+        return p;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo-terminal");
+        QVERIFY2(QFileInfo::exists(built), qPrintable(built));
+        QDir().mkpath(dir_.filePath(QStringLiteral("install/bin")));
+        installedExe_ = dir_.filePath(QStringLiteral("install/bin/tarvo-terminal"));
+        QVERIFY(QFile::copy(built, installedExe_));
+        QVERIFY(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/assets"),
+                            dir_.filePath(QStringLiteral("install/bin/assets"))));
+    }
+
+    void startWritesExactlyOneStartRecordInEachCopy()
+    {
+        // Nothing listens on this port: the session socket fails and the app goes on.
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")});
+        QVERIFY(p->waitForStarted());
+        const QString userLog = dir_.filePath(QStringLiteral("appdata/tarvona/tarvo_error.txt"));
+        const QString installLog = dir_.filePath(QStringLiteral("install/tarvo_error.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(installLog) && QFileInfo::exists(userLog), 15000);
+        QTest::qWait(1500); // let start-up finish: anything it logged would be there now
+        QCOMPARE(p->state(), QProcess::Running);
+        ::kill(pid_t(p->processId()), SIGTERM);
+        QVERIFY(p->waitForFinished(10000));
+        for (const QString &path : {userLog, installLog}) {
+            const QString text = readAll(path);
+            QCOMPARE(text.count(QLatin1String("----- ERROR [")), 1);
+            QVERIFY2(text.endsWith(kStartRecordBody), qPrintable(text));
+        }
+    }
+
+    void refusesABackendThatIsNotAnHttpsOrigin_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("http") << "http://127.0.0.1:8443";
+        QTest::newRow("path") << "https://127.0.0.1:8443/api";
+        QTest::newRow("not a url") << "127.0.0.1";
+    }
+    void refusesABackendThatIsNotAnHttpsOrigin()
+    {
+        QFETCH(QString, origin);
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), origin});
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(QLatin1String("Invalid backend origin")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

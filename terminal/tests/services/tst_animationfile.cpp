@@ -44,6 +44,31 @@ QJsonObject firstTimeline(const QJsonObject &doc)
     return firstArtboard(doc)[QStringLiteral("timelines")].toArray()[0].toObject();
 }
 
+QCoro::Task<> catching(QCoro::Task<> task, std::exception_ptr &error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+
+// Runs `task` to its end; QCoro's waitFor cannot pass a failure on.
+QString failureOf(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    QCoro::waitFor(catching(std::move(task), error));
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const AnimationFileError &e) {
+        return e.message();
+    } catch (...) {
+        return QStringLiteral("unexpected exception type");
+    }
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -164,19 +189,15 @@ private Q_SLOTS:
         for (const QByteArray &broken : {QByteArray(), QByteArray("{\"format\":")}) {
             if (!broken.isNull())
                 write(path, broken);
-            try {
-                QCoro::waitFor(g3.initialize());
-                QFAIL("initialized");
-            } catch (const AnimationFileError &e) {
-                QVERIFY2(e.message().startsWith(QStringLiteral("Cannot load animation file assets/game3/game_3.riv: ")),
-                         qPrintable(e.message()));
-            }
+            const QString failure = failureOf(g3.initialize());
+            QVERIFY2(failure.startsWith(QStringLiteral("Cannot load animation file assets/game3/game_3.riv: ")),
+                     qPrintable(failure));
             QVERIFY(!g3.isInitialized());
             QVERIFY(!g3.artboard());
             g3.playTimeline(QStringLiteral("Timeline 3")); // forgiving before initialisation
         }
         write(path, build::animationDocument<Game3>().toJson());
-        QCoro::waitFor(g3.initialize());
+        QCOMPARE(failureOf(g3.initialize()), QString());
         QVERIFY(g3.isInitialized());
         QCOMPARE(g3.timelineControllers().names().size(), 1 + 37 + 37);
     }
@@ -187,19 +208,15 @@ private Q_SLOTS:
         QFile::remove(assets_.filePath(QStringLiteral("game4/game_4.riv")));
         write(assets_.filePath(QStringLiteral("game2/game_2.riv")), build::animationDocument<Game2>().toJson());
         write(assets_.filePath(QStringLiteral("game1/game_1.riv")), "not json");
-        try {
-            QCoro::waitFor(loadAndInitializeAllRiveFiles());
-            QFAIL("loaded");
-        } catch (const AnimationFileError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("game_4.riv")), qPrintable(e.message()));
-        }
+        const QString failure = failureOf(loadAndInitializeAllRiveFiles());
+        QVERIFY2(failure.contains(QStringLiteral("assets/game4/game_4.riv")), qPrintable(failure));
         QVERIFY(Game2riveManager::instance().isInitialized());
         QVERIFY(!Gam11riveManager::instance().isInitialized());
         QVERIFY(!Double0Game4RiveManager::instance().isInitialized());
 
         write(assets_.filePath(QStringLiteral("game4/game_4.riv")), build::animationDocument<Game4>().toJson());
         write(assets_.filePath(QStringLiteral("game1/game_1.riv")), build::animationDocument<Game1>().toJson());
-        QCoro::waitFor(loadAndInitializeAllRiveFiles());
+        QCOMPARE(failureOf(loadAndInitializeAllRiveFiles()), QString());
         QVERIFY(Gam11riveManager::instance().isInitialized());
         QVERIFY(Double0Game4RiveManager::instance().isInitialized());
     }

@@ -90,3 +90,6 @@ QString Artboard::labelAtPointer() const
 }
 
 } // namespace tarvo::anim
+
+// Own moc unit: keeps this class apart from the library's shared moc object.
+#include "moc_artboard.cpp"

@@ -82,9 +82,9 @@ void RivePlayerBase::playRoulette(const QString &name)
     playOnLayer(timelineControllers_, name);
     if (name.contains(QLatin1String("Timeline"))) {
         // A later play does not cancel a pending sound.
-        QTimer::singleShot(kSpinSoundDelayMs, Qt::PreciseTimer, &timerContext_, [this] {
-            if (spinSound_)
-                spinSound_();
+        QTimer::singleShot(kSpinSoundDelayMs, Qt::PreciseTimer, &timerContext_, [play = spinSound_] {
+            if (play)
+                play();
         });
     }
 }

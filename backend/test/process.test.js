@@ -71,8 +71,10 @@ test('main.js prints its listening line, serves a verified certificate, and a re
     const created = await admin(db, 'create-user', '--username', 'TA800', '--password', PASSWORD, '--role', 'retailer',
       '--balance', '500', '--parent', 'agent800');
     assert.equal(created.balance, 500);
-    const dep = await admin(db, 'create-deposit', '--username', 'TA800', '--amount', '75.5');
-    await assert.rejects(admin(db, 'create-user', '--username', 'TA801', '--password', 'x', '--role', 'boss'));
+    const [dep] = await Promise.all([
+      admin(db, 'create-deposit', '--username', 'TA800', '--amount', '75.5'),
+      assert.rejects(admin(db, 'create-user', '--username', 'TA801', '--password', 'x', '--role', 'boss')),
+    ]);
 
     const c = new Client(first.server);
     assert.equal((await c.login('TA800', PASSWORD)).status, 200);
@@ -103,8 +105,8 @@ test('main.js prints its listening line, serves a verified certificate, and a re
       }, 15_000);
       assert.equal(check.data.winAmount, 450);
       assert.equal((await c2.post('/api/game/claimTicket', { gameId: 2, ticketId: ticket.ticketId })).body.data.balance, 1000.5);
-      assert.deepEqual(await admin(db, 'balance', '--username', 'TA800'), { username: 'TA800', balance: 1000.5, ledger: 1000.5 });
-      const tickets = await admin(db, 'tickets', '--username', 'TA800');
+      const [balance, tickets] = await Promise.all([admin(db, 'balance', '--username', 'TA800'), admin(db, 'tickets', '--username', 'TA800')]);
+      assert.deepEqual(balance, { username: 'TA800', balance: 1000.5, ledger: 1000.5 });
       assert.deepEqual(tickets.map((t) => [t.ticketId, t.stake, t.win, t.claimed]), [[ticket.ticketId, 25, 450, true]]);
     } finally {
       assert.equal(await stop(second, 'SIGINT'), 0, 'clean exit on SIGINT');

@@ -5,6 +5,8 @@
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
+#include "net/httpoverrides.h"
+#include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
 #include <QTextStream>
@@ -17,6 +19,13 @@ namespace {
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+
     // A failure here is not caught: it reaches the zone guard and the root is never shown.
     co_await loadAndInitializeAllRiveFiles();
 
@@ -46,6 +55,14 @@ int main(int argc, char **argv)
         return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
     }
     config() = *parsed.config;
+
+    // Before the first request: every TLS connection of the run is made with these settings.
+    try {
+        MyHttpOverrides::install(config().caFile);
+    } catch (const std::exception &failure) {
+        QTextStream(stderr) << failure.what() << '\n';
+        return 2;
+    }
 
     logError(QStringLiteral("App started"), QStringLiteral("main()"));
     installToolkitHook();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/cookiejar.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkCookieJar;
 
 namespace tarvo {
 
@@ -16,19 +17,21 @@ struct RequestOptions {
 };
 
 // The one HTTP client. Every request goes to the backend origin + path, JSON in and out,
-// with the in-memory cookie jar. A status outside 200–299 or no reply throws HttpException.
+// with the in-memory cookie jar. A status outside 200–299, no reply at all, or a reply that is
+// not JSON throws HttpException. An empty successful reply gives a null value.
 class DioClient {
 public:
     static DioClient &instance();
 
     QNetworkAccessManager &dio();
-    QNetworkCookieJar &cookieJar();
+    CookieJar &cookieJar();
+    // The backend origin setting, read at every request.
     QString origin() const;
 
     // `body` is sent as JSON when present (a GET may carry one).
-    QCoro::Task<QJsonValue> get(const QString &path, std::optional<QJsonValue> body = std::nullopt,
+    QCoro::Task<QJsonValue> get(QString path, std::optional<QJsonValue> body = std::nullopt,
                                 RequestOptions options = {});
-    QCoro::Task<QJsonValue> post(const QString &path, std::optional<QJsonValue> body = std::nullopt,
+    QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt,
                                  RequestOptions options = {});
 
     // The "accessToken" cookie the jar would send to the origin; empty when there is none.
@@ -36,12 +39,16 @@ public:
 
 private:
     DioClient();
+    QCoro::Task<QJsonValue> send(QByteArray verb, QString path, std::optional<QJsonValue> body,
+                                 RequestOptions options);
+
     struct Private;
     Private *d;
 };
 
 namespace RefreshToken {
-// POST /api/auth/refresh-token; stores the new cookies; every failure is swallowed.
+// POST /api/auth/refresh-token; the jar stores the new cookies. A failure is logged and
+// otherwise swallowed: the caller goes on as if the refresh had worked.
 QCoro::Task<> refreshAuthToken();
 } // namespace RefreshToken
 

@@ -1,0 +1,140 @@
+#include "net/dioclient.h"
+
+#include "app/config.h"
+#include "app/errorlog.h"
+#include "net/httpexception.h"
+#include "net/httpoverrides.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace tarvo {
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+QByteArray encodeJson(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A bare scalar: encode it inside an array and drop the brackets.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// Any JSON text, scalars included; nullopt when the bytes are not JSON.
+std::optional<QJsonValue> decodeJson(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError)
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
+    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+        return wrapped.array().first();
+    return std::nullopt;
+}
+
+} // namespace
+
+struct DioClient::Private {
+    QNetworkAccessManager *dio = nullptr;
+    CookieJar *cookieJar = nullptr;
+};
+
+DioClient &DioClient::instance()
+{
+    // Lives until the process ends; never destroyed, so no reply outlives its manager.
+    static DioClient *client = new DioClient;
+    return *client;
+}
+
+DioClient::DioClient() : d(new Private)
+{
+    d->dio = new QNetworkAccessManager;
+    d->cookieJar = new CookieJar;
+    d->dio->setCookieJar(d->cookieJar); // the manager owns the jar
+    d->dio->setTransferTimeout(0);
+}
+
+QNetworkAccessManager &DioClient::dio() { return *d->dio; }
+
+CookieJar &DioClient::cookieJar() { return *d->cookieJar; }
+
+QString DioClient::origin() const { return config().backendOrigin; }
+
+QCoro::Task<QJsonValue> DioClient::get(QString path, std::optional<QJsonValue> body, RequestOptions options)
+{
+    return send("GET", std::move(path), std::move(body), options);
+}
+
+QCoro::Task<QJsonValue> DioClient::post(QString path, std::optional<QJsonValue> body, RequestOptions options)
+{
+    return send("POST", std::move(path), std::move(body), options);
+}
+
+QCoro::Task<QJsonValue> DioClient::send(QByteArray verb, QString path, std::optional<QJsonValue> body,
+                                         RequestOptions options)
+{
+    QNetworkRequest request(QUrl(origin() + path));
+    request.setSslConfiguration(MyHttpOverrides::sslConfiguration());
+    if (options.receiveTimeoutMs)
+        request.setTransferTimeout(*options.receiveTimeoutMs);
+    QByteArray data;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        data = encodeJson(*body);
+    }
+    // sendCustomRequest carries a body with any verb, a GET's included.
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        body ? d->dio->sendCustomRequest(request, verb, data)
+             : (verb == "GET" ? d->dio->get(request) : d->dio->sendCustomRequest(request, verb, QByteArray())));
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();
+    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+    if (ok) {
+        if (bytes.trimmed().isEmpty())
+            co_return QJsonValue(QJsonValue::Null);
+        if (auto decoded = decodeJson(bytes))
+            co_return *decoded;
+        throw HttpException(status, QJsonValue(QJsonValue::Undefined), QStringLiteral("The reply is not JSON"));
+    }
+    const QString description = reply->error() != QNetworkReply::NoError
+                                    ? reply->errorString()
+                                    : QStringLiteral("Unexpected HTTP status %1").arg(status);
+    throw HttpException(status, decodeJson(bytes).value_or(QJsonValue(QJsonValue::Undefined)), description);
+}
+
+QString DioClient::sessionToken() const
+{
+    return d->cookieJar->value(QUrl(origin() + QLatin1Char('/')), QStringLiteral("accessToken"));
+}
+
+namespace RefreshToken {
+
+QCoro::Task<> refreshAuthToken()
+{
+    try {
+        co_await DioClient::instance().post(QStringLiteral("/api/auth/refresh-token"));
+    } catch (...) {
+        logException(std::current_exception(), QStringLiteral("RefreshToken.refreshAuthToken"));
+    }
+}
+
+} // namespace RefreshToken
+
+} // namespace tarvo

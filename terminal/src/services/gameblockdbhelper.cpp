@@ -1,0 +1,293 @@
+#include "services/gameblockdbhelper.h"
+
+#include "core/error.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <functional>
+
+namespace tarvo {
+
+namespace {
+
+// What a piece of work on the store's thread hands back: a value, or what went wrong.
+struct Outcome {
+    QVariant value;
+    QString error;
+};
+
+Outcome failure(const QString &what, const QSqlError &error = {})
+{
+    const QString detail = error.isValid() ? error.text() : QString();
+    return {{}, detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail)};
+}
+
+const QString kCreateTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS games (key TEXT PRIMARY KEY, value TEXT, xvalue TEXT)");
+
+Outcome createOrUpgrade(QSqlDatabase &db, int oldVersion)
+{
+    QSqlQuery q(db);
+    if (oldVersion > 0 && oldVersion < 2) {
+        // Files before version 2 are rebuilt; their rows are lost.
+        if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS games")))
+            return failure(QStringLiteral("cannot drop the old table"), q.lastError());
+    }
+    if (oldVersion < 2) {
+        if (!q.exec(kCreateTable))
+            return failure(QStringLiteral("cannot create the table"), q.lastError());
+    } else if (oldVersion < GameBlockDBHelper::kSchemaVersion) {
+        // Fails when the column exists already; that is fine.
+        q.exec(QStringLiteral("ALTER TABLE games ADD COLUMN xvalue TEXT"));
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(GameBlockDBHelper::kSchemaVersion)))
+        return failure(QStringLiteral("cannot set the schema version"), q.lastError());
+    return {};
+}
+
+Outcome openConnection(const QString &connection, const QString &path)
+{
+    if (path.isEmpty())
+        return failure(QStringLiteral("no application support folder"));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return failure(QStringLiteral("the SQLite driver is not available"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return failure(QStringLiteral("cannot create the folder"));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    if (!db.open())
+        return failure(QStringLiteral("cannot open"), db.lastError());
+
+    QSqlQuery q(db);
+    // A stored win must survive a crash or power cut right after it was written: with FULL,
+    // every commit waits until the journal and the file are on the disk.
+    if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        return failure(QStringLiteral("cannot set durable writes"), q.lastError());
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failure(QStringLiteral("cannot read the schema version"), q.lastError());
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version == GameBlockDBHelper::kSchemaVersion)
+        return {};
+
+    if (!db.transaction())
+        return failure(QStringLiteral("cannot start the schema change"), db.lastError());
+    Outcome changed = createOrUpgrade(db, version);
+    if (!changed.error.isEmpty()) {
+        db.rollback();
+        return changed;
+    }
+    if (!db.commit())
+        return failure(QStringLiteral("cannot commit the schema change"), db.lastError());
+    return {};
+}
+
+Outcome selectColumn(QSqlDatabase &db, const QString &key, const QString &column)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT * FROM games WHERE key = ?"));
+    q.addBindValue(key);
+    if (!q.exec())
+        return failure(QStringLiteral("cannot read %1").arg(key), q.lastError());
+    if (!q.next())
+        return {};
+    const int index = q.record().indexOf(column);
+    return {index < 0 ? QVariant() : q.value(index), {}};
+}
+
+Outcome insertRow(QSqlDatabase &db, const QString &key, const QString &value, const std::optional<QString> &xValue)
+{
+    QSqlQuery q(db);
+    q.prepare(xValue ? QStringLiteral("INSERT OR REPLACE INTO games (key, value, xvalue) VALUES (?, ?, ?)")
+                     : QStringLiteral("INSERT OR REPLACE INTO games (key, value) VALUES (?, ?)"));
+    q.addBindValue(key);
+    q.addBindValue(value);
+    if (xValue)
+        q.addBindValue(*xValue);
+    if (!q.exec())
+        return failure(QStringLiteral("cannot write %1").arg(key), q.lastError());
+    return {};
+}
+
+Outcome deleteRow(QSqlDatabase &db, const QString &key)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM games WHERE key = ?"));
+    q.addBindValue(key);
+    if (!q.exec())
+        return failure(QStringLiteral("cannot delete %1").arg(key), q.lastError());
+    return {};
+}
+
+std::optional<QString> textOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+class GameBlockDatabase {
+public:
+    explicit GameBlockDatabase(QString path)
+        : path_(std::move(path)), connection_(QStringLiteral("tarvo-games-%1").arg(nextId_++))
+    {
+        // The connection belongs to the thread that opened it: one thread, never retired.
+        pool_.setMaxThreadCount(1);
+        pool_.setExpiryTimeout(-1);
+    }
+
+    ~GameBlockDatabase()
+    {
+        // Not through a future: waiting on one may run the work on this thread instead.
+        pool_.start([name = connection_] {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        });
+        pool_.waitForDone();
+    }
+
+    const QString &path() const { return path_; }
+
+    QFuture<Outcome> open()
+    {
+        return QtConcurrent::run(&pool_, [name = connection_, path = path_] { return openConnection(name, path); });
+    }
+
+    QFuture<Outcome> submit(std::function<Outcome(QSqlDatabase &)> work)
+    {
+        return QtConcurrent::run(&pool_, [name = connection_, work = std::move(work)] {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            return work(db);
+        });
+    }
+
+    // Waits for a piece of work and turns its failure into the caller's error.
+    QCoro::Task<QVariant> run(std::function<Outcome(QSqlDatabase &)> work)
+    {
+        const Outcome outcome = co_await submit(std::move(work));
+        if (!outcome.error.isEmpty())
+            throw Error(QStringLiteral("Game block store %1: %2").arg(path_, outcome.error));
+        co_return outcome.value;
+    }
+
+private:
+    static inline std::atomic<int> nextId_{1};
+    QString path_;
+    QString connection_;
+    QThreadPool pool_;
+};
+
+namespace {
+
+struct Store {
+    QString directory; // set by tests
+    std::shared_ptr<GameBlockDatabase> db;
+    QFuture<Outcome> opened;
+};
+
+// Never destroyed: the connection stays open until the process ends.
+Store &store()
+{
+    static Store *s = new Store;
+    return *s;
+}
+
+QCoro::Task<std::shared_ptr<GameBlockDatabase>> finishOpen(std::shared_ptr<GameBlockDatabase> db,
+                                                           QFuture<Outcome> opened)
+{
+    const Outcome outcome = co_await opened;
+    if (!outcome.error.isEmpty())
+        throw Error(QStringLiteral("Game block store %1: %2").arg(db->path(), outcome.error));
+    co_return db;
+}
+
+} // namespace
+
+QString GameBlockDBHelper::databasePath()
+{
+    QString dir = store().directory;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        return {};
+    return QDir(dir).filePath(QStringLiteral("games.db"));
+}
+
+void GameBlockDBHelper::setDirectoryForTesting(const QString &directory)
+{
+    Store &s = store();
+    s.directory = directory;
+    s.db.reset();
+    s.opened = {};
+}
+
+QCoro::Task<std::shared_ptr<GameBlockDatabase>> GameBlockDBHelper::initDB()
+{
+    auto db = std::make_shared<GameBlockDatabase>(databasePath());
+    co_return co_await finishOpen(db, db->open());
+}
+
+QCoro::Task<std::shared_ptr<GameBlockDatabase>> GameBlockDBHelper::database()
+{
+    Store &s = store();
+    if (!s.db) {
+        // Calls that arrive while this open runs wait for the same open.
+        s.db = std::make_shared<GameBlockDatabase>(databasePath());
+        s.opened = s.db->open();
+    }
+    const auto db = s.db;
+    const auto opened = s.opened;
+    try {
+        co_return co_await finishOpen(db, opened);
+    } catch (...) {
+        // A failed open is not kept: the next operation tries again.
+        if (s.db == db) {
+            s.db.reset();
+            s.opened = {};
+        }
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<QString>> GameBlockDBHelper::getGameValue(QString key)
+{
+    const auto db = co_await database();
+    const QVariant value =
+        co_await db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("value")); });
+    co_return textOf(value);
+}
+
+QCoro::Task<std::optional<QString>> GameBlockDBHelper::getGameXValue(QString key)
+{
+    const auto db = co_await database();
+    const QVariant value =
+        co_await db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("xvalue")); });
+    co_return textOf(value);
+}
+
+QCoro::Task<> GameBlockDBHelper::setGameValue(QString key, QString value, std::optional<QString> xValue)
+{
+    const auto db = co_await database();
+    co_await db->run([key, value, xValue](QSqlDatabase &c) { return insertRow(c, key, value, xValue); });
+}
+
+QCoro::Task<> GameBlockDBHelper::deleteByKey(QString key)
+{
+    const auto db = co_await database();
+    co_await db->run([key](QSqlDatabase &c) { return deleteRow(c, key); });
+}
+
+} // namespace tarvo

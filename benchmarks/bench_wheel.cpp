@@ -1,9 +1,10 @@
-// Times one wheel frame at 1920×1080 and the start-up loading of the animation files.
+// Times one wheel frame at 1920×1080 and the start-up steps that load sound and animation files.
 // Usage: bench_wheel [--save DIR]   (DIR receives a PNG of each measured frame)
 #include "app/rivefiles.h"
 #include "core/assets.h"
 #include "services/animation/artboardrenderer.h"
 #include "services/animation/rivemanagers.h"
+#include "services/audio/audiohelper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,9 +76,19 @@ int main(int argc, char **argv)
     const int saveAt = int(args.indexOf(QStringLiteral("--save")));
     const QString saveDir = saveAt > 0 && saveAt + 1 < args.size() ? args[saveAt + 1] : QString();
 
-    // Start-up step: all four files, loaded side by side (first load in this process).
+    // Start-up step 8: the sound engine and the ten sounds (a failure means no sound, as at start-up).
     QElapsedTimer t;
     t.start();
+    try {
+        QCoro::waitFor(AudioHelper::instance().initialize());
+    } catch (...) {
+    }
+    out << QStringLiteral("AudioHelper::initialize: %1 ms (sound %2)\n")
+               .arg(t.nsecsElapsed() / 1e6, 0, 'f', 2)
+               .arg(AudioHelper::instance().isInitialized() ? QStringLiteral("on") : QStringLiteral("off"));
+
+    // Start-up step 9: all four files, loaded side by side (first load in this process).
+    t.restart();
     QCoro::waitFor(loadAndInitializeAllRiveFiles());
     out << QStringLiteral("loadAndInitializeAllRiveFiles: %1 ms\n").arg(t.nsecsElapsed() / 1e6, 0, 'f', 2);
 

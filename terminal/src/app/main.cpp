@@ -5,6 +5,7 @@
 #include "app/ui/myapp.h"
 #include "core/detached.h"
 #include "net/httpoverrides.h"
+#include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
 #include <QTextStream>
@@ -17,6 +18,13 @@ namespace {
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {

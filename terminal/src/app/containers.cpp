@@ -1,6 +1,7 @@
 #include "app/containers.h"
 
 #include "core/registry.h"
+#include "net/preferences.h"
 #include "roulette/overlaycubits.h"
 #include "roulette/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
@@ -10,6 +11,17 @@
 
 namespace tarvo {
 
+namespace {
+// The stored overlay options are read once, right after creation.
+template <class OptionCubit>
+std::unique_ptr<OptionCubit> optionLoaded()
+{
+    auto option = std::make_unique<OptionCubit>(Preferences::instance());
+    option->loadState();
+    return option;
+}
+} // namespace
+
 void registerContainers(Registry &registry)
 {
     registry.add<BalanceCubit>();
@@ -18,8 +30,10 @@ void registerContainers(Registry &registry)
     registry.add<game4OverlayCubit>();
     registry.add<game4WheelOverlayCubit>();
     registry.add<Game4WheelOverlayOptionCubit>();
+    registry.add<game4OverlayOptionCubit>([](Registry &) { return optionLoaded<game4OverlayOptionCubit>(); });
     registry.add<Game3PrevBlinkCubit>();
     registry.add<Game3Cubit>([](Registry &r) { return std::make_unique<Game3Cubit>(r.get<BalanceCubit>()); });
+    registry.add<Game3OverlayOptionCubit>([](Registry &) { return optionLoaded<Game3OverlayOptionCubit>(); });
     registry.add<Game3WheelOverlayOptionCubit>();
     registry.add<Game2PrevBlinkCubit>();
     registry.add<Game2SpinWheelCubit>();

@@ -1,10 +1,12 @@
 #include "app/config.h"
 #include "app/errorlog.h"
 #include "app/hooks.h"
+#include "app/rivefiles.h"
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
 #include "net/httpoverrides.h"
+#include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
 #include <QTextStream>
@@ -17,6 +19,16 @@ namespace {
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+
+    // A failure here is not caught: it reaches the zone guard and the root is never shown.
+    co_await loadAndInitializeAllRiveFiles();
+
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {

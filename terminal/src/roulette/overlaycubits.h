@@ -25,15 +25,20 @@ public:
     void toggleOption() { emit(!state()); }
 };
 
+class Preferences;
+
 // The overlay mode switch, stored in the preferences store under the game's key.
 template <class G>
 class OverlayOptionCubit : public Cubit<bool> {
 public:
-    OverlayOptionCubit() : Cubit<bool>(true) {}
+    explicit OverlayOptionCubit(Preferences &store) : Cubit<bool>(true), store_(store) {}
     // Emits the negation, then stores it; a failure to store keeps the new value for the run.
     void toggleOption();
     // Run once after creation: takes the stored value when there is one.
     void loadState();
+
+private:
+    Preferences &store_;
 };
 
 using Game3OverlayCubit = OverlayCubit<Game3, TableOverlay>;

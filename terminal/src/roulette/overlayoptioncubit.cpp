@@ -10,7 +10,7 @@ void OverlayOptionCubit<G>::toggleOption()
 {
     emit(!state());
     try {
-        Preferences::instance().setBool(QString(RouletteTraits<G>::overlayOptionKey), state());
+        store_.setBool(QString(RouletteTraits<G>::overlayOptionKey), state());
     } catch (...) {
         // The switch keeps its new value for this run; only the log hears of it.
         logException(std::current_exception(), QStringLiteral("OverlayOptionCubit.toggleOption"));
@@ -21,7 +21,7 @@ template <class G>
 void OverlayOptionCubit<G>::loadState()
 {
     try {
-        if (const auto stored = Preferences::instance().getBool(QString(RouletteTraits<G>::overlayOptionKey)))
+        if (const auto stored = store_.getBool(QString(RouletteTraits<G>::overlayOptionKey)))
             emit(*stored);
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("OverlayOptionCubit.loadState"));

@@ -64,7 +64,8 @@ void RouletteBetCubit<G>::selectByIndex(int index)
 template <class G>
 void RouletteBetCubit<G>::placeBet(int key, int amount, bool markAsNewAction)
 {
-    if (closed_ || amount == 0)
+    // A negative stake would pay out; no spot passes one.
+    if (closed_ || amount <= 0)
         return;
     if constexpr (Traits::perNumberLimit) {
         if (!canPlaceBet(key, amount))

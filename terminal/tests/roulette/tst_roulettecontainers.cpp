@@ -6,14 +6,34 @@
 #include "roulette/roulettebetcubit.h"
 #include "session/balancecubit.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace tarvo;
+
+// Game4 has no per-number limit and no table interaction helpers; Game3 has them.
+template <class C>
+concept HasLimitCheck = requires(C &c) {
+    c.canPlaceBet(1, 10);
+    c.decodeKeyToAmounts(1, 10);
+};
+template <class C>
+concept HasTableInteraction = requires(C &c) {
+    c.startNewInteraction();
+    c.getGroupDisplayedAmount(1);
+};
+template <class C>
+concept BlinksByText = requires(C &c) { c.startBlink(QStringLiteral("00")); };
+
+static_assert(HasLimitCheck<Game3Cubit> && HasTableInteraction<Game3Cubit> && !BlinksByText<Game3Cubit>);
+static_assert(!HasLimitCheck<game4Cubit> && !HasTableInteraction<game4Cubit> && BlinksByText<game4Cubit>);
 
 class TestRouletteContainers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // Outside the bet states every emission notifies, also an equal one.
     void plainStatesNotifyEveryEmission()
     {
@@ -72,6 +92,8 @@ private Q_SLOTS:
         registry.get<game4WheelOverlayCubit>();
         registry.get<Game4WheelOverlayOptionCubit>();
         registry.get<Game3WheelOverlayOptionCubit>();
+        registry.get<Game3OverlayOptionCubit>();
+        registry.get<game4OverlayOptionCubit>();
     }
 };
 

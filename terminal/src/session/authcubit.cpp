@@ -43,6 +43,17 @@ int parseUserId(const QJsonValue &value)
     return int(id);
 }
 
+// Built outside the coroutine: GCC 12 miscompiles string literals in its braced lists.
+QJsonObject loginBody(const QString &username, const QString &password)
+{
+    return QJsonObject{
+        {QStringLiteral("username"), username},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("systemId"), session().systemId.isEmpty() ? QJsonValue() : QJsonValue(session().systemId)},
+        {QStringLiteral("device"), QStringLiteral("mobile")},
+    };
+}
+
 } // namespace
 
 AuthCubit::AuthCubit(BalanceCubit &balanceCubit, DioClient &httpClient)
@@ -56,13 +67,7 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
     if (!silent)
         emit(AuthLoading{});
     try {
-        const QJsonObject body{
-            {QStringLiteral("username"), username},
-            {QStringLiteral("password"), password},
-            {QStringLiteral("systemId"), session().systemId.isEmpty() ? QJsonValue() : QJsonValue(session().systemId)},
-            {QStringLiteral("device"), QStringLiteral("mobile")},
-        };
-        const QJsonObject reply = (co_await httpClient.post(kLoginPath, body)).toObject();
+        const QJsonObject reply = (co_await httpClient.post(kLoginPath, loginBody(username, password))).toObject();
         const QString newToken = httpClient.sessionToken();
 
         if (reply.value(QLatin1String("success")) != QJsonValue(true)

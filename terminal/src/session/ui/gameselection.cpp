@@ -68,6 +68,14 @@ double decimalOrZero(const QJsonValue &value)
     return ok && std::isfinite(d) ? d : 0.0;
 }
 
+// Built outside the coroutines: GCC 12 miscompiles string literals in their braced lists.
+QJsonObject withdrawalBody(double amount, const QString &password)
+{
+    return QJsonObject{{QStringLiteral("amount"), amount}, {QStringLiteral("password"), password}};
+}
+
+QJsonObject approvalBody() { return QJsonObject{{QStringLiteral("status"), true}}; }
+
 enum class ChipStyle { Glass, Gold, Green, Red };
 
 } // namespace
@@ -453,11 +461,11 @@ QCoro::Task<bool> GameSelection::submitWithdrawal(QString password, double amoun
     AuthCubit &auth = lookup<AuthCubit>();
     QString failure;
     try {
-        const QJsonObject body{{QStringLiteral("amount"), amount}, {QStringLiteral("password"), password}};
-        const QJsonObject reply = (co_await DioClient::instance().post(kWithdrawalPath, body)).toObject();
+        const QJsonObject reply =
+            (co_await DioClient::instance().post(kWithdrawalPath, withdrawalBody(amount, password))).toObject();
         if (succeeded(reply)) {
             if (auth.hasCredentials())
-                co_await auth.authenticate(auth.username, auth.password, {.silent = true});
+                co_await auth.authenticate(auth.username, auth.password, AuthenticateFlags{.silent = true});
             co_return true;
         }
         const QJsonValue message = reply.value(QLatin1String("message"));
@@ -477,14 +485,13 @@ QCoro::Task<> GameSelection::approveAndRefresh()
     AuthCubit &auth = lookup<AuthCubit>();
     const QString transactionId = deposit.state().transactionId;
     try {
-        const QJsonObject reply = (co_await DioClient::instance().post(
-                                       kApprovePath + transactionId, QJsonObject{{QStringLiteral("status"), true}}))
-                                      .toObject();
+        const QJsonObject reply =
+            (co_await DioClient::instance().post(kApprovePath + transactionId, approvalBody())).toObject();
         if (!succeeded(reply))
             co_return;
         deposit.clearDeposit();
         if (auth.hasCredentials())
-            co_await auth.authenticate(auth.username, auth.password, {.silent = true});
+            co_await auth.authenticate(auth.username, auth.password, AuthenticateFlags{.silent = true});
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("GameSelection.approveAndRefresh"));
     }

@@ -2,6 +2,7 @@
 
 #include "session/ui/controls.h"
 #include "session/ui/gamecards.h"
+#include "session/ui/withdrawaldialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QPixmap>

@@ -14,6 +14,7 @@
 #include "widgets/meshpainter.h"
 #include "widgets/scale.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>

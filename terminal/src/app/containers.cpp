@@ -6,6 +6,7 @@
 #include "roulette/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
 #include "net/dioclient.h"
+#include "services/audio/audiohelper.h"
 #include "session/authcubit.h"
 #include "session/balancecubit.h"
 #include "session/depositblinkingcubit.h"
@@ -23,6 +24,8 @@ std::unique_ptr<OptionCubit> optionLoaded()
     option->loadState();
     return option;
 }
+// A refused repeat while a chip is held ends the hold sound.
+void stopHoldSound() { AudioHelper::instance().stopLongPressLoop(); }
 } // namespace
 
 void registerContainers(Registry &registry)
@@ -40,10 +43,10 @@ void registerContainers(Registry &registry)
     registry.add<Game3WheelOverlayOptionCubit>();
     registry.add<Game2PrevBlinkCubit>();
     registry.add<Game2SpinWheelCubit>();
-    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
     registry.add<Game1PrevBlinkCubit>();
     registry.add<Game1SpinWheelCubit>();
-    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
     registry.add<AuthCubit>(
         [](Registry &r) { return std::make_unique<AuthCubit>(r.get<BalanceCubit>(), DioClient::instance()); });
     registry.add<DepositBlinkingCubit>();

@@ -26,7 +26,8 @@ using namespace tarvo;
 class TestLoginScreen : public QObject {
     Q_OBJECT
     test::TempUserFolders folders_;
-    test::TestBackend backend_;
+    // Slow rounds: the tests need no countdown, and the admin tool meets fewer database writes.
+    test::TestBackend backend_{test::TestBackend::Options{.tickMs = 1000}};
     std::unique_ptr<MyApp> app_;
 
     LoginScreen *login() const { return app_->findChild<LoginScreen *>(); }
@@ -51,10 +52,13 @@ class TestLoginScreen : public QObject {
 
     bool makeUser(const QString &name, const QString &role, double balance = 500)
     {
-        return !backend_
-                    .admin({"create-user", "--username", name, "--password", "pw-" + name, "--role", role, "--balance",
-                            QString::number(balance)})
-                    .isNull();
+        const bool made = !backend_
+                               .admin({"create-user", "--username", name, "--password", "pw-" + name, "--role", role,
+                                       "--balance", QString::number(balance)})
+                               .isNull();
+        if (!made)
+            qWarning() << backend_.error();
+        return made;
     }
 
 private Q_SLOTS:

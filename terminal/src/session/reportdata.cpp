@@ -7,6 +7,7 @@
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTime>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 const QString kSource = QStringLiteral("ReportByGameId.getAllData");
 
 struct UnreadableReply : Error {
-    explicit UnreadableReply(const QString &what) : Error(QStringLiteral("Unreadable report reply: ") + what) {}
+    explicit UnreadableReply(const QString &what) : Error(QStringLiteral("Unreadable report reply: ") + what, 1) {}
 };
 
 // The records of a successful reply; throws UnreadableReply when "data" is not a list of objects.
@@ -101,7 +102,12 @@ QCoro::Task<ReportFetch> fetchReport(int gameId, QDate today, ReportRetryPolicy 
                          kSource);
                 break;
             }
-            co_await QCoro::sleepFor(policy.delayAfter(attempt));
+            // A precise timer: a coarse one may end the wait up to 5 % early.
+            QTimer wait;
+            wait.setTimerType(Qt::PreciseTimer);
+            wait.setSingleShot(true);
+            wait.start(policy.delayAfter(attempt));
+            co_await wait;
         }
         result.outcome = ReportFetch::Outcome::NetworkError;
     } catch (...) {

@@ -89,6 +89,8 @@ void ReportTable::paintEvent(QPaintEvent *event)
         const double top = rowHeight_ * index;
         if (!event->rect().intersects(QRectF(0, top, width(), rowHeight_).toAlignedRect()))
             return;
+        if (index > 0 && index % 2 == 0)
+            p.fillRect(QRectF(0, top, width(), rowHeight_), QColor(255, 255, 255, 8));
         double x = margin_;
         for (int c = 0; c < texts.size(); ++c) {
             const QRectF box(x, top, columns_[c], rowHeight_);

@@ -7,8 +7,8 @@
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -19,7 +19,10 @@ namespace {
 const QString kSource = QStringLiteral("ReportByGameId.getAllData");
 
 struct UnreadableReply : Error {
-    explicit UnreadableReply(const QString &what) : Error(QStringLiteral("Unreadable report reply: ") + what, 1) {}
+    explicit UnreadableReply(const QString &what)
+        : Error(QStringLiteral("Unreadable report reply: ") + what, 1)
+    {
+    }
 };
 
 // The records of a successful reply; throws UnreadableReply when "data" is not a list of objects.
@@ -156,7 +159,8 @@ QString formatReportDate(const QJsonValue &value)
     if (!date.isValid())
         return invalid;
     if (m.capturedLength(4) > 0) {
-        const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
+        const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(),
+                  second = m.captured(6).toInt();
         // 24:00:00 is the end of the day in ISO 8601; anything else must be a clock time.
         const bool endOfDay = hour == 24 && minute == 0 && second == 0;
         if (!endOfDay && !QTime::isValid(hour, minute, std::min(second, 59)))

@@ -29,7 +29,10 @@ struct ReportRetryPolicy {
     std::chrono::milliseconds retryBase = report::kRetryBase;
     std::chrono::milliseconds receiveTimeout = report::kReceiveTimeout;
 
-    std::chrono::milliseconds delayAfter(int failedAttempts) const { return retryBase * (1 << failedAttempts); }
+    std::chrono::milliseconds delayAfter(int failedAttempts) const
+    {
+        return retryBase * (1 << failedAttempts);
+    }
 };
 
 struct ReportFetch {

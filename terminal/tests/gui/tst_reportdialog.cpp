@@ -3,11 +3,11 @@
 #include "awaittask.h"
 #include "net/dioclient.h"
 #include "net/httpoverrides.h"
+#include "session/ui/reportbuttons.h"
 #include "session/ui/reportbygameid.h"
 #include "session/ui/reportmodal.h"
 #include "session/ui/reportpanels.h"
 #include "session/ui/reporttable.h"
-#include "session/ui/reportbuttons.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
@@ -22,7 +22,10 @@ const QString kUser = QStringLiteral("TA2001");
 const QString kPassword = QStringLiteral("report-pass-1");
 const ReportRetryPolicy kQuick{3, 10ms, 5000ms};
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")); }
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+}
 } // namespace
 
 // The report dialogs opened directly over a window, against the reference backend.
@@ -51,7 +54,10 @@ class TestReportDialog : public QObject {
     void injectFailure(int status, const QJsonValue &body, int count)
     {
         backend_.hook("POST", QStringLiteral("/test/fail"),
-                      {{"method", "GET"}, {"path", reportPath(1)}, {"status", status}, {"body", body},
+                      {{"method", "GET"},
+                       {"path", reportPath(1)},
+                       {"status", status},
+                       {"body", body},
                        {"count", count}});
     }
 
@@ -60,11 +66,19 @@ class TestReportDialog : public QObject {
     {
         for (int i = 0; i < 400; ++i) {
             const int count = backend_.hook("POST", QStringLiteral("/test/pause-rounds"))
-                                  .toObject().value("data").toObject().value("countdown").toVariant().toInt();
+                                  .toObject()
+                                  .value("data")
+                                  .toObject()
+                                  .value("countdown")
+                                  .toVariant()
+                                  .toInt();
             if (count >= 12) {
-                const QJsonObject reply = test::awaitTask(DioClient::instance().post(
-                    QStringLiteral("/api/game/confirmBet"),
-                    QJsonObject{{"bets", bets}, {"gameId", 1}, {"systemId", "report-test"}})).toObject();
+                const QJsonObject reply =
+                    test::awaitTask(
+                        DioClient::instance().post(
+                            QStringLiteral("/api/game/confirmBet"),
+                            QJsonObject{{"bets", bets}, {"gameId", 1}, {"systemId", "report-test"}}))
+                        .toObject();
                 backend_.hook("POST", QStringLiteral("/test/next-winner"),
                               {{"gameId", 1}, {"winningNumber", winner}, {"xValue", 1}});
                 backend_.hook("POST", QStringLiteral("/test/resume-rounds"));
@@ -80,8 +94,12 @@ class TestReportDialog : public QObject {
     bool waitUntilDrawn()
     {
         for (int i = 0; i < 200; ++i) {
-            const QJsonArray records = test::awaitTask(DioClient::instance().get(
-                reportPath(1), reportRequestBody(QDate::currentDate()))).toObject().value("data").toArray();
+            const QJsonArray records =
+                test::awaitTask(
+                    DioClient::instance().get(reportPath(1), reportRequestBody(QDate::currentDate())))
+                    .toObject()
+                    .value("data")
+                    .toArray();
             bool drawn = !records.isEmpty();
             for (const QJsonValue &r : records)
                 drawn = drawn && r.toObject().contains("winner");
@@ -129,9 +147,11 @@ private Q_SLOTS:
         config().backendOrigin = backend_.origin();
         config().caFile = backend_.caFile();
         MyHttpOverrides::install(config().caFile);
-        test::awaitTask(DioClient::instance().post(
-            QStringLiteral("/api/auth/login"),
-            QJsonObject{{"username", kUser}, {"password", kPassword}, {"systemId", "report-test"}, {"device", "mobile"}}));
+        test::awaitTask(DioClient::instance().post(QStringLiteral("/api/auth/login"),
+                                                   QJsonObject{{"username", kUser},
+                                                               {"password", kPassword},
+                                                               {"systemId", "report-test"},
+                                                               {"device", "mobile"}}));
 
         ticketIds_ << placeTicket({{"7", 10}}, 7);
         QVERIFY(waitUntilDrawn());
@@ -222,7 +242,8 @@ private Q_SLOTS:
             ReportModal *details = settled(QStringLiteral("Ticket Details"));
             QVERIFY(details);
             QStringList texts;
-            for (const BetTile &tile : static_cast<TicketDetailsPanel *>(details->panel())->tilesView()->tiles())
+            for (const BetTile &tile :
+                 static_cast<TicketDetailsPanel *>(details->panel())->tilesView()->tiles())
                 texts << ReportByGameId::betTileText(tile);
             shown << texts;
             details->dismiss();
@@ -286,8 +307,9 @@ private Q_SLOTS:
         QTest::newRow("server error three times")
             << 503 << QJsonValue(QJsonObject{{"success", false}, {"message", "busy"}}) << 3 << network
             << networkText << 3;
-        QTest::newRow("unreadable data") << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", "rows"}}) << 1
-                                         << "Error" << "An unexpected error occurred." << 1;
+        QTest::newRow("unreadable data")
+            << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", "rows"}}) << 1 << "Error"
+            << "An unexpected error occurred." << 1;
         QTest::newRow("record not an object")
             << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonArray{1}}}) << 1 << "Error"
             << "An unexpected error occurred." << 1;

@@ -45,8 +45,12 @@ QJsonArray sampleRecords()
     };
     int id = 48213;
     for (const auto &t : tickets) {
-        QJsonObject record{{"ticketId", QString::number(id++)}, {"drawTime", t.time}, {"drawDate", day},
-                           {"betTotal", t.play}, {"winAmount", t.won}, {"bets", t.bets}};
+        QJsonObject record{{"ticketId", QString::number(id++)},
+                           {"drawTime", t.time},
+                           {"drawDate", day},
+                           {"betTotal", t.play},
+                           {"winAmount", t.won},
+                           {"bets", t.bets}};
         if (t.winner)
             record.insert("winner", t.winner);
         records.append(record);
@@ -101,14 +105,15 @@ private Q_SLOTS:
         QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(0).center().toPoint());
         const QList<ReportModal *> open = window.findChildren<ReportModal *>();
         QCOMPARE(open.size(), 2);
-        ReportModal *details = open.last()->barrierLabel() == QStringLiteral("Ticket Details") ? open.last()
-                                                                                               : open.first();
+        ReportModal *details =
+            open.last()->barrierLabel() == QStringLiteral("Ticket Details") ? open.last() : open.first();
         settle(details);
         QVERIFY(save(&window, QStringLiteral("report_ticket_details") + suffix));
         details->dismiss();
         report->dismiss();
 
-        settle(ReportByGameId::showErrorDialog(&window, report::kNetworkErrorTitle, report::kNetworkErrorMessage));
+        settle(ReportByGameId::showErrorDialog(&window, report::kNetworkErrorTitle,
+                                               report::kNetworkErrorMessage));
         QVERIFY(save(&window, QStringLiteral("report_error") + suffix));
     }
 };

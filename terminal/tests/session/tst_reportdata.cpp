@@ -8,7 +8,10 @@ using namespace tarvo;
 Q_DECLARE_METATYPE(QJsonValue)
 
 namespace {
-QJsonArray parseArray(const char *json) { return QJsonDocument::fromJson(json).array(); }
+QJsonArray parseArray(const char *json)
+{
+    return QJsonDocument::fromJson(json).array();
+}
 } // namespace
 
 // Reading the report reply: texts, dates, order and bets.
@@ -37,8 +40,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("date") << QJsonValue("2024-01-31") << "31-01-2024";
         QTest::newRow("utc date-time") << QJsonValue("2023-01-31T23:59:59.123Z") << "31-01-2023";
-        QTest::newRow("offset date-time keeps its own date") << QJsonValue("2024-01-31T00:30:00+05:30")
-                                                             << "31-01-2024";
+        QTest::newRow("offset date-time keeps its own date")
+            << QJsonValue("2024-01-31T00:30:00+05:30") << "31-01-2024";
         QTest::newRow("space separator") << QJsonValue("2024-12-05 10:15") << "05-12-2024";
         QTest::newRow("compact") << QJsonValue("20240131T101500") << "31-01-2024";
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "Invalid";
@@ -94,12 +97,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("bets");
         QTest::addColumn<QStringList>("tiles");
         const QStringList roulette{"0=5", "2=1.5", "10=20", "36=2", "00=3"};
-        QTest::newRow("object") << QJsonValue(QJsonDocument::fromJson(R"({"36":2,"10":20,"00":3,"2":1.5,"0":5})")
-                                                  .object())
-                                << roulette;
+        QTest::newRow("object")
+            << QJsonValue(QJsonDocument::fromJson(R"({"36":2,"10":20,"00":3,"2":1.5,"0":5})").object())
+            << roulette;
         QTest::newRow("JSON text") << QJsonValue(R"({"36":2,"10":20,"00":3,"2":1.5,"0":5})") << roulette;
-        QTest::newRow("other keys after numbers") << QJsonValue(R"({"b":1,"a":"2","9":3})")
-                                                  << QStringList{"9=3", "a=2", "b=1"};
+        QTest::newRow("other keys after numbers")
+            << QJsonValue(R"({"b":1,"a":"2","9":3})") << QStringList{"9=3", "a=2", "b=1"};
         QTest::newRow("empty object") << QJsonValue(QJsonObject{}) << QStringList{};
         QTest::newRow("text of a list") << QJsonValue("[1,2]") << QStringList{};
         QTest::newRow("unreadable text") << QJsonValue("{\"7\": ") << QStringList{};

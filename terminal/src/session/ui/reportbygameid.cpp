@@ -39,9 +39,8 @@ ReportModal *ReportByGameId::showReports(QWidget *context, const QJsonArray &rec
     auto *panel = new ReportPanel(reportRows(records), Scale::of(context).window);
     ReportModal *modal = ReportModal::open(context, QStringLiteral("Report"), panel,
                                            ReportModal::Transition::ElasticScale, kReportOpening);
-    QObject::connect(panel->table(), &ReportTable::ticketTapped, panel, [panel](int row) {
-        showTicketDetails(panel, panel->table()->rows().at(row));
-    });
+    QObject::connect(panel->table(), &ReportTable::ticketTapped, panel,
+                     [panel](int row) { showTicketDetails(panel, panel->table()->rows().at(row)); });
     return modal;
 }
 

@@ -2,6 +2,7 @@
 
 #include "session/ui/reportstyle.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLayout>
@@ -38,11 +39,16 @@ ReportModal::ReportModal(QWidget *window, const QString &barrierLabel, QWidget *
     window->installEventFilter(this);
 
     panel_->setParent(this);
-    panel_->ensurePolished();
-    if (panel_->layout())
-        panel_->layout()->activate();
     centrePanel();
-    snapshot_ = panel_->grab();
+    raise();
+    show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // settle scroll areas before drawing
+    // Rendered onto transparency so the rounded corners stay see-through while it scales.
+    const qreal dpr = devicePixelRatioF();
+    snapshot_ = QPixmap(panel_->size() * dpr);
+    snapshot_.setDevicePixelRatio(dpr);
+    snapshot_.fill(Qt::transparent);
+    panel_->render(&snapshot_, QPoint(), QRegion(), QWidget::DrawChildren);
     panel_->hide();
 
     animation_->setStartValue(0.0);
@@ -51,13 +57,14 @@ ReportModal::ReportModal(QWidget *window, const QString &barrierLabel, QWidget *
     connect(animation_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(animation_, &QVariantAnimation::finished, this, &ReportModal::finishOpening);
 
-    raise();
-    show();
     setFocus(Qt::PopupFocusReason);
     animation_->start();
 }
 
-bool ReportModal::isOpening() const { return animation_->state() == QAbstractAnimation::Running; }
+bool ReportModal::isOpening() const
+{
+    return animation_->state() == QAbstractAnimation::Running;
+}
 
 void ReportModal::centrePanel()
 {
@@ -105,7 +112,7 @@ void ReportModal::paintEvent(QPaintEvent *)
     } else {
         p.setOpacity(QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
     }
-    p.drawPixmap(target, snapshot_, QRectF(snapshot_.rect()));
+    p.drawPixmap(target.topLeft(), snapshot_);
 }
 
 void ReportModal::mousePressEvent(QMouseEvent *event)

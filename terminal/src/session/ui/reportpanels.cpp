@@ -21,15 +21,17 @@ namespace {
 
 constexpr int kScrollBarWidth = 10;
 
-const QString kScrollStyle = QStringLiteral(
-    "QScrollArea { background: transparent; border: none; }"
-    "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
-    "QScrollBar:horizontal { height: 10px; background: transparent; margin: 0; }"
-    "QScrollBar::handle { background: rgba(255,255,255,70); border-radius: 4px; min-height: 24px; min-width: 24px; }"
-    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-    "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+const QString kScrollStyle =
+    QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                   "QScrollBar:vertical { width: 10px; background: transparent; margin: 0; }"
+                   "QScrollBar:horizontal { height: 10px; background: transparent; margin: 0; }"
+                   "QScrollBar::handle { background: rgba(255,255,255,70); border-radius: 4px; min-height: "
+                   "24px; min-width: 24px; }"
+                   "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                   "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, Qt::Alignment align, QWidget *parent)
+QLabel *label(const QString &text, const QFont &font, const QColor &color, Qt::Alignment align,
+              QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
@@ -119,6 +121,8 @@ ReportPanel::ReportPanel(QList<ReportRow> rows, QSizeF window, QWidget *parent)
     table_->stretchTo(innerWidth - (tallTable ? kScrollBarWidth : 0));
     const bool wideTable = table_->width() > innerWidth - (tallTable ? kScrollBarWidth : 0);
     const int tableHeight = table_->height() + (wideTable ? kScrollBarWidth : 0);
+    scroll_->setVerticalScrollBarPolicy(tallTable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(wideTable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setFixedSize(width, std::min(maxHeight, fixedHeight + tableHeight));
 
     connect(close_, &QAbstractButton::clicked, this, [this] { dismissModalOf(this); });
@@ -195,7 +199,8 @@ TicketDetailsPanel::TicketDetailsPanel(const QString &ticketId, QList<BetTile> t
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(int(std::round(H * 0.015)));
 
-    auto *title = label(title_, reportstyle::font(W * 0.016, true), reportstyle::kGreen, Qt::AlignCenter, this);
+    auto *title =
+        label(title_, reportstyle::font(W * 0.016, true), reportstyle::kGreen, Qt::AlignCenter, this);
     layout->addWidget(title);
     auto *rule = new Rule(QColor(76, 175, 80, 140), 1, this);
     layout->addWidget(rule);
@@ -205,8 +210,8 @@ TicketDetailsPanel::TicketDetailsPanel(const QString &ticketId, QList<BetTile> t
     auto *scroll = makeScrollArea(tiles_, this);
     layout->addWidget(scroll, 1);
 
-    close_ = new ReportTextButton(QStringLiteral("Close"), reportstyle::kRed, reportstyle::font(W * 0.013, true),
-                                  this);
+    close_ = new ReportTextButton(QStringLiteral("Close"), reportstyle::kRed,
+                                  reportstyle::font(W * 0.013, true), this);
     close_->setObjectName(QStringLiteral("ticketDetailsClose"));
     close_->setMinimumWidth(int(W * 0.1));
     layout->addWidget(close_, 0, Qt::AlignHCenter);
@@ -221,6 +226,9 @@ TicketDetailsPanel::TicketDetailsPanel(const QString &ticketId, QList<BetTile> t
         tilesWidth = innerWidth - kScrollBarWidth;
         tilesHeight = tiles_->heightFor(tilesWidth);
     }
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(tilesWidth < innerWidth ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
     tiles_->setFixedSize(tilesWidth, tilesHeight);
     setFixedSize(int(bodyWidth) + 2 * int(glow_), std::min(maxHeight, fixedHeight + tilesHeight));
 
@@ -262,7 +270,8 @@ ErrorPanel::ErrorPanel(const QString &title, const QString &message, QSizeF wind
     auto *messageLabel = label(message, reportstyle::font(W * 0.012), Qt::white, Qt::AlignCenter, this);
     messageLabel->setWordWrap(true);
     layout->addWidget(messageLabel);
-    ok_ = new ReportTextButton(QStringLiteral("OK"), reportstyle::kGreen, reportstyle::font(W * 0.012, true), this);
+    ok_ = new ReportTextButton(QStringLiteral("OK"), reportstyle::kGreen, reportstyle::font(W * 0.012, true),
+                               this);
     ok_->setObjectName(QStringLiteral("errorOk"));
     ok_->setMinimumWidth(int(W * 0.08));
     layout->addWidget(ok_, 0, Qt::AlignHCenter);

@@ -56,7 +56,8 @@ private:
 class TicketDetailsPanel : public QWidget {
     Q_OBJECT
 public:
-    TicketDetailsPanel(const QString &ticketId, QList<BetTile> tiles, QSizeF window, QWidget *parent = nullptr);
+    TicketDetailsPanel(const QString &ticketId, QList<BetTile> tiles, QSizeF window,
+                       QWidget *parent = nullptr);
     QString title() const { return title_; }
     BetTilesView *tilesView() const { return tiles_; }
     ReportTextButton *closeButton() const { return close_; }

@@ -5,6 +5,7 @@
 #include "roulette/overlaycubits.h"
 #include "roulette/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
+#include "services/audio/audiohelper.h"
 #include "session/balancecubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"
@@ -20,6 +21,8 @@ std::unique_ptr<OptionCubit> optionLoaded()
     option->loadState();
     return option;
 }
+// A refused repeat while a chip is held ends the hold sound.
+void stopHoldSound() { AudioHelper::instance().stopLongPressLoop(); }
 } // namespace
 
 void registerContainers(Registry &registry)
@@ -37,10 +40,10 @@ void registerContainers(Registry &registry)
     registry.add<Game3WheelOverlayOptionCubit>();
     registry.add<Game2PrevBlinkCubit>();
     registry.add<Game2SpinWheelCubit>();
-    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
     registry.add<Game1PrevBlinkCubit>();
     registry.add<Game1SpinWheelCubit>();
-    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
 }
 
 } // namespace tarvo

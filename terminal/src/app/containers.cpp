@@ -5,8 +5,11 @@
 #include "roulette/overlaycubits.h"
 #include "roulette/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
+#include "net/dioclient.h"
 #include "services/audio/audiohelper.h"
+#include "session/authcubit.h"
 #include "session/balancecubit.h"
+#include "session/depositblinkingcubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"
 
@@ -44,6 +47,9 @@ void registerContainers(Registry &registry)
     registry.add<Game1PrevBlinkCubit>();
     registry.add<Game1SpinWheelCubit>();
     registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
+    registry.add<AuthCubit>(
+        [](Registry &r) { return std::make_unique<AuthCubit>(r.get<BalanceCubit>(), DioClient::instance()); });
+    registry.add<DepositBlinkingCubit>();
 }
 
 } // namespace tarvo

@@ -540,7 +540,7 @@ void GameSelection::relayout()
     side = qMax(0, qMin(side, height() - gridTop - pad));
     const int rowWidth = 4 * side + 3 * gap;
     const int left = (width() - rowWidth) / 2;
-    const int rowTop = gridTop + qMax(0, (height() - gridTop - pad - side) / 3);
+    const int rowTop = gridTop + qMax(0, (height() - gridTop - pad - side) / 2);
     for (size_t i = 0; i < cards_.size(); ++i)
         cards_[i]->setGeometry(left + int(i % 4) * (side + gap), rowTop + int(i / 4) * (side + gap), side, side);
 
@@ -582,6 +582,7 @@ void GameSelection::paintEvent(QPaintEvent *)
     p.fillRect(rect(), glow);
     if (!logo_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.38); // decoration behind the cards, never competing with them
         const QRectF box = logoBox();
         const FittedRects fit = fitImage(ImageFit::Contain, logo_.size(), box);
         p.drawPixmap(fit.target, logo_, fit.source);

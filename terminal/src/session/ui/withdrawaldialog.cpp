@@ -180,6 +180,7 @@ WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
     titleRow->addWidget(bankIcon);
     titleRow->addWidget(title_, 1);
     layout->addLayout(titleRow);
+    layout->addSpacing(6);
 
     roleField_ = buildDialogField(QStringLiteral("Request to (") + role + QLatin1Char(')'), QString(), std::nullopt,
                                   false, nullptr, &roleLabel_);

@@ -14,7 +14,7 @@ Registry::~Registry()
         g_current = nullptr;
 }
 
-void *Registry::lookup(std::type_index type, const char *name)
+const std::shared_ptr<void> &Registry::instance(std::type_index type, const char *name)
 {
     auto it = byType_.find(type);
     if (it == byType_.end())
@@ -36,7 +36,7 @@ void *Registry::lookup(std::type_index type, const char *name)
         }
         creationOrder_.push_back(index);
     }
-    return entry.instance.get();
+    return entry.instance;
 }
 
 Registry &Registry::current()

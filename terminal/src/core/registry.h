@@ -41,7 +41,14 @@ public:
     template <class T>
     T &get()
     {
-        return *static_cast<T *>(lookup(std::type_index(typeid(T)), typeid(T).name()));
+        return *static_cast<T *>(instance(std::type_index(typeid(T)), typeid(T).name()).get());
+    }
+
+    // A handle that expires with the registry, for tasks that may outlive it.
+    template <class T>
+    std::weak_ptr<T> weak()
+    {
+        return std::static_pointer_cast<T>(instance(std::type_index(typeid(T)), typeid(T).name()));
     }
 
     template <class T>
@@ -67,7 +74,7 @@ private:
         std::shared_ptr<void> instance;
     };
 
-    void *lookup(std::type_index type, const char *name);
+    const std::shared_ptr<void> &instance(std::type_index type, const char *name);
 
     std::vector<Entry> entries_;
     std::unordered_map<std::type_index, size_t> byType_;

@@ -96,12 +96,21 @@ StackTrace StackTrace::fromText(const QString &text)
     return t;
 }
 
-StackTrace StackTrace::capture(int skip)
+[[gnu::noinline]] StackTrace StackTrace::capture(int skip)
 {
     void *buffer[64];
     const int n = backtrace(buffer, 64);
+    // Start at our caller's frame rather than a fixed index: an intercepted backtrace()
+    // (sanitizers do that) adds frames of its own on top.
+    int caller = 1;
+    for (int i = 0; i < n; ++i) {
+        if (buffer[i] == __builtin_return_address(0)) {
+            caller = i;
+            break;
+        }
+    }
     StackTrace t;
-    for (int i = 1 + skip; i < n; ++i)
+    for (int i = caller + skip; i < n; ++i)
         t.addresses_.push_back(buffer[i]);
     return t;
 }

@@ -112,6 +112,19 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, r.add<A>());
     }
 
+    void weakHandleExpiresWithTheRegistry()
+    {
+        std::weak_ptr<A> handle;
+        {
+            Registry r;
+            fill(r);
+            handle = r.weak<A>();
+            QVERIFY(r.isCreated<A>());
+            QCOMPARE(handle.lock().get(), &r.get<A>());
+        }
+        QVERIFY(handle.expired());
+    }
+
     void currentRegistryIsClearedWhenItGoes()
     {
         {

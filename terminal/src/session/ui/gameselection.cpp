@@ -386,11 +386,13 @@ void GameSelection::startUp()
 
 QCoro::Task<> GameSelection::callWithdrawalApis()
 {
-    // Only registry containers are touched after the request, never this page.
+    // Only registry containers are touched after the request, never this page; the root
+    // and its registry may be gone by then.
     DepositBlinkingCubit &deposit = lookup<DepositBlinkingCubit>();
+    const std::weak_ptr<DepositBlinkingCubit> alive = Registry::current().weak<DepositBlinkingCubit>();
     try {
         const QJsonObject reply = (co_await DioClient::instance().get(kPendingPath)).toObject();
-        if (!succeeded(reply))
+        if (alive.expired() || !succeeded(reply))
             co_return;
         const QJsonArray data = reply.value(QLatin1String("data")).toArray();
         if (data.isEmpty()) {
@@ -459,12 +461,13 @@ QCoro::Task<bool> GameSelection::submitWithdrawal(QString password, double amoun
 {
     QPointer<GameSelection> self(this);
     AuthCubit &auth = lookup<AuthCubit>();
+    const std::weak_ptr<AuthCubit> alive = Registry::current().weak<AuthCubit>();
     QString failure;
     try {
         const QJsonObject reply =
             (co_await DioClient::instance().post(kWithdrawalPath, withdrawalBody(amount, password))).toObject();
         if (succeeded(reply)) {
-            if (auth.hasCredentials())
+            if (!alive.expired() && auth.hasCredentials())
                 co_await auth.authenticate(auth.username, auth.password, AuthenticateFlags{.silent = true});
             co_return true;
         }
@@ -483,11 +486,12 @@ QCoro::Task<> GameSelection::approveAndRefresh()
 {
     DepositBlinkingCubit &deposit = lookup<DepositBlinkingCubit>();
     AuthCubit &auth = lookup<AuthCubit>();
+    const std::weak_ptr<AuthCubit> alive = Registry::current().weak<AuthCubit>();
     const QString transactionId = deposit.state().transactionId;
     try {
         const QJsonObject reply =
             (co_await DioClient::instance().post(kApprovePath + transactionId, approvalBody())).toObject();
-        if (!succeeded(reply))
+        if (alive.expired() || !succeeded(reply))
             co_return;
         deposit.clearDeposit();
         if (auth.hasCredentials())

@@ -6,6 +6,7 @@
 #include "net/livebetsocketservice.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
+#include "retailersession.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
@@ -41,10 +42,7 @@ class TestSessionSocket : public QObject {
 
     QString login()
     {
-        const QJsonObject reply = test::awaitTask(DioClient::instance().post(
-                                                      QStringLiteral("/api/auth/login"),
-                                                      QJsonObject{{"username", kUser}, {"password", kPassword}, {"systemId", QJsonValue::Null}}))
-                                      .toObject();
+        const QJsonObject reply = test::signInRetailer(kUser, kPassword);
         session().userid = reply.value("userId").toInt();
         return DioClient::instance().sessionToken();
     }
@@ -53,10 +51,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        QVERIFY2(backend_.start(), qPrintable(backend_.error()));
-        QVERIFY2(backend_.createRetailer(kUser, kPassword, 1000), qPrintable(backend_.error()));
-        config().backendOrigin = backend_.origin();
-        MyHttpOverrides::install(backend_.caFile());
+        QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 
     void cleanup()

@@ -1,6 +1,7 @@
 #include "app/config.h"
 #include "app/ui/myapp.h"
 #include "app/ui/navigator.h"
+#include "apphost.h"
 #include "net/dioclient.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -27,15 +27,14 @@ constexpr int kWaitMs = 15000;
 // The app root's socket set-up: the saved token on the socket, settling with or without a backend.
 class TestMyAppSocket : public QObject {
     Q_OBJECT
+    test::TempUserFolders folders_;
     test::TestBackend backend_;
-    QTemporaryDir home_;
 
-    QJsonArray sockets() { return backend_.hook("GET", QStringLiteral("/test/sockets")).toObject().value("data").toArray(); }
+    QJsonArray sockets() { return backend_.hookData(QStringLiteral("/test/sockets")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
         QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 

@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "apphost.h"
 #include "awaittask.h"
 #include "core/session.h"
 #include "net/dioclient.h"
@@ -11,7 +12,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvo;
@@ -26,15 +26,13 @@ constexpr int kWaitMs = 15000;
 // re-authentication and "socketChanged", live bets.
 class TestSessionSocket : public QObject {
     Q_OBJECT
+    test::TempUserFolders folders_;
     test::TestBackend backend_;
-    QTemporaryDir home_;
-
-    QJsonArray hookData(const QString &path) { return backend_.hook("GET", path).toObject().value("data").toArray(); }
 
     QList<QJsonObject> events(const QString &name)
     {
         QList<QJsonObject> found;
-        for (const QJsonValue &e : hookData(QStringLiteral("/test/events")))
+        for (const QJsonValue &e : backend_.hookData(QStringLiteral("/test/events")))
             if (e.toObject().value("event").toString() == name)
                 found << e.toObject();
         return found;
@@ -50,7 +48,6 @@ class TestSessionSocket : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
         QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 
@@ -58,7 +55,7 @@ private Q_SLOTS:
     {
         disposeSessionSocket();
         session().userid.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(hookData(QStringLiteral("/test/sockets")).isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(backend_.hookData(QStringLiteral("/test/sockets")).isEmpty(), kWaitMs);
     }
 
     void serverSeesTheCookieHeaderAndTheAuthData()
@@ -69,7 +66,7 @@ private Q_SLOTS:
         socket.connect();
         QTRY_VERIFY_WITH_TIMEOUT(socket.connected(), kWaitMs);
 
-        const QJsonArray sockets = hookData(QStringLiteral("/test/sockets"));
+        const QJsonArray sockets = backend_.hookData(QStringLiteral("/test/sockets"));
         QCOMPARE(sockets.size(), 1);
         const QJsonObject seen = sockets.first().toObject();
         QCOMPARE(seen.value("socketId").toString(), socket.id());
@@ -101,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(changed.value("payload").toObject(),
                  (QJsonObject{{"userId", *session().userid}, {"newSocket", socket.id()}}));
         QCOMPARE(changed.value("accepted").toBool(), true);
-        QCOMPARE(hookData(QStringLiteral("/test/sockets")).size(), 1);
+        QCOMPARE(backend_.hookData(QStringLiteral("/test/sockets")).size(), 1);
         // The one-time handler is gone: a later reconnect sends nothing.
         socket.disconnect();
         socket.connect();
@@ -142,7 +139,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("socketChanged")).size(), before + 1, kWaitMs);
         QCOMPARE(events(QStringLiteral("socketChanged")).last().value("accepted").toBool(), true);
-        const QJsonObject seen = hookData(QStringLiteral("/test/sockets")).first().toObject();
+        const QJsonObject seen = backend_.hookData(QStringLiteral("/test/sockets")).first().toObject();
         QCOMPARE(seen.value("auth").toObject().value("valid").toBool(), true);
     }
 
@@ -155,7 +152,7 @@ private Q_SLOTS:
         socket.connect();
         QTRY_VERIFY_WITH_TIMEOUT(connectErrors > 0, kWaitMs);
         QVERIFY(!socket.connected());
-        QVERIFY(hookData(QStringLiteral("/test/sockets")).isEmpty());
+        QVERIFY(backend_.hookData(QStringLiteral("/test/sockets")).isEmpty());
         MyHttpOverrides::install(backend_.caFile());
     }
 

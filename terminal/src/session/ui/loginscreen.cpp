@@ -96,20 +96,9 @@ private:
 };
 
 // Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way.
-class SignInButton : public QAbstractButton {
+class SignInButton : public BusyButton {
 public:
-    explicit SignInButton(QWidget *parent) : QAbstractButton(parent), spinner_(this)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setText(QStringLiteral("SIGN IN"));
-    }
-    void setLoading(bool loading)
-    {
-        loading_ = loading;
-        spinner_.setRunning(loading);
-        update();
-    }
-    bool isLoading() const { return loading_; }
+    explicit SignInButton(QWidget *parent) : BusyButton(QStringLiteral("SIGN IN"), parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -129,9 +118,8 @@ protected:
         gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
         p.setBrush(gloss);
         p.drawRoundedRect(r, s.h(16), s.h(16));
-        if (loading_) {
-            const double side = s.h(24);
-            spinner_.paint(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), Qt::white);
+        if (isBusy()) {
+            paintSpinner(p, r, s.h(24));
             return;
         }
         const QFont font = assetFont(kFontSagona, s.h(17), QFont::Bold);
@@ -146,10 +134,6 @@ protected:
         paintIcon(p, Icon::ArrowForward, QRectF(left + textWidth + gap, r.center().y() - iconSide / 2, iconSide, iconSide),
                   Qt::white);
     }
-
-private:
-    Spinner spinner_;
-    bool loading_ = false;
 };
 
 LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCubit>())
@@ -220,7 +204,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCu
     });
 
     auth_.listen(this, [this](const AuthState &state) {
-        static_cast<SignInButton *>(signInButton_)->setLoading(std::holds_alternative<AuthLoading>(state));
+        static_cast<SignInButton *>(signInButton_)->setBusy(std::holds_alternative<AuthLoading>(state));
         if (const auto *failure = std::get_if<AuthFailure>(&state)) {
             failure_->setText(failure->message);
             failure_->show();

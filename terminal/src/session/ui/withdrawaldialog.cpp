@@ -89,20 +89,9 @@ private:
 } // namespace
 
 // "Cancel" (plain) or "Submit" (orange, a spinner while submitting).
-class DialogButton : public QAbstractButton {
+class DialogButton : public BusyButton {
 public:
-    DialogButton(const QString &text, bool primary, QWidget *parent) : QAbstractButton(parent), primary_(primary), spinner_(this)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-    }
-    void setBusy(bool busy)
-    {
-        busy_ = busy;
-        spinner_.setRunning(busy);
-        update();
-    }
-    bool isBusy() const { return busy_; }
+    DialogButton(const QString &text, bool primary, QWidget *parent) : BusyButton(text, parent), primary_(primary) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -122,9 +111,8 @@ protected:
             p.setPen(QPen(QColor(255, 255, 255, 70), 1));
         }
         p.drawRoundedRect(r, s.h(10), s.h(10));
-        if (busy_) {
-            const double side = s.h(20);
-            spinner_.paint(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), Qt::white);
+        if (isBusy()) {
+            paintSpinner(p, r, s.h(20));
             return;
         }
         p.setFont(assetFont(kFontSagona, s.h(15), QFont::Bold));
@@ -134,8 +122,6 @@ protected:
 
 private:
     bool primary_;
-    Spinner spinner_;
-    bool busy_ = false;
 };
 
 WithdrawalDialog *WithdrawalDialog::open(const QString &role, GameSelection *lobby)

@@ -4,6 +4,8 @@
 #include "app/errorlog.h"
 #include "app/ui/navigator.h"
 #include "core/detached.h"
+#include "net/preferences.h"
+#include "net/sessionsocket.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -85,6 +87,14 @@ void MyApp::showEvent(QShowEvent *event)
 QCoro::Task<> MyApp::initializeSocketAndPrefs()
 {
     try {
+        const QString token = Preferences::instance().getString(QStringLiteral("token")).value_or(QString());
+        socketio::Client &socket = createSessionSocket(token);
+        ownsSessionSocket_ = true;
+        // The socket drops these handlers when the root tears it down, so `this` stays valid.
+        socket.on(QStringLiteral("connect"), [this](const QJsonArray &) { markInitialized(); });
+        socket.on(QStringLiteral("connect_error"), [this](const QJsonArray &) { fallbackToLogin(); });
+        socket.onManager(QStringLiteral("error"), [this](const QJsonArray &) { fallbackToLogin(); });
+        socket.connect();
         settleTimer_.start();
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("MyApp.initializeSocketAndPrefs"));
@@ -109,6 +119,8 @@ void MyApp::tearDown()
         return;
     state_.disposed = true;
     settleTimer_.stop();
+    if (ownsSessionSocket_)
+        disposeSessionSocket();
 }
 
 } // namespace tarvo

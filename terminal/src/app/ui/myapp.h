@@ -50,6 +50,7 @@ private:
     Navigator *navigator_ = nullptr;
     QTimer settleTimer_;
     bool socketSetUpStarted_ = false;
+    bool ownsSessionSocket_ = false;
 };
 
 } // namespace tarvo

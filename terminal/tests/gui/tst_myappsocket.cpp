@@ -1,0 +1,126 @@
+#include "app/config.h"
+#include "app/ui/myapp.h"
+#include "app/ui/navigator.h"
+#include "awaittask.h"
+#include "net/dioclient.h"
+#include "net/httpoverrides.h"
+#include "net/preferences.h"
+#include "net/sessionsocket.h"
+#include "testbackend.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tarvo;
+
+namespace {
+const QString kUser = QStringLiteral("TA3003");
+const QString kPassword = QStringLiteral("root-pass-3");
+constexpr int kWaitMs = 15000;
+} // namespace
+
+// The app root's socket set-up: the saved token on the socket, settling with or without a backend.
+class TestMyAppSocket : public QObject {
+    Q_OBJECT
+    test::TestBackend backend_;
+    QTemporaryDir home_;
+
+    QJsonArray sockets() { return backend_.hook("GET", QStringLiteral("/test/sockets")).toObject().value("data").toArray(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
+        QVERIFY2(backend_.start(), qPrintable(backend_.error()));
+        QVERIFY2(backend_.createRetailer(kUser, kPassword, 1000), qPrintable(backend_.error()));
+        MyHttpOverrides::install(backend_.caFile());
+    }
+
+    void init() { config().backendOrigin = backend_.origin(); }
+
+    void savedTokenOpensTheSessionSocket()
+    {
+        // A token saved by an earlier run; this run's cookie jar is empty.
+        test::awaitTask(DioClient::instance().post(
+            QStringLiteral("/api/auth/login"),
+            QJsonObject{{"username", kUser}, {"password", kPassword}, {"systemId", QJsonValue::Null}}));
+        Preferences::instance().setString(QStringLiteral("token"), DioClient::instance().sessionToken());
+        DioClient::instance().cookieJar().clear();
+
+        auto root = std::make_unique<MyApp>();
+        root->show();
+        QCOMPARE(root->navigator()->depth(), 1); // the home page, from the first frame
+        QTRY_VERIFY_WITH_TIMEOUT(root->appState().initialized, kWaitMs);
+        QVERIFY(sessionSocket().connected());
+        QTRY_COMPARE_WITH_TIMEOUT(sockets().size(), 1, kWaitMs);
+        const QJsonObject seen = sockets().first().toObject();
+        QCOMPARE(seen.value("socketId").toString(), sessionSocket().id());
+        QCOMPARE(seen.value("auth").toObject(), (QJsonObject{{"present", true}, {"valid", true}}));
+        QCOMPARE(seen.value("cookie").toObject(), (QJsonObject{{"present", true}, {"valid", true}}));
+
+        root.reset(); // tear-down disposes the socket
+        QVERIFY(!hasSessionSocket());
+        QTRY_VERIFY_WITH_TIMEOUT(sockets().isEmpty(), kWaitMs);
+    }
+
+    void noSavedTokenStillConnects()
+    {
+        Preferences::instance().clear();
+        MyApp root;
+        root.show();
+        QTRY_VERIFY_WITH_TIMEOUT(root.appState().initialized, kWaitMs);
+        QCOMPARE(sessionSocket().options().extraHeaders.value("Cookie"), QByteArray("token="));
+        QCOMPARE(sessionSocket().options().auth, (QJsonObject{{"token", ""}}));
+    }
+
+    void backendDownSettlesAfterTheConnectError()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        config().backendOrigin = QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close(); // the port now refuses connections
+
+        MyApp root;
+        QSignalSpy changed(&root, &MyApp::stateChanged);
+        root.show();
+        QCOMPARE(root.navigator()->depth(), 1);
+        QVERIFY(!root.appState().initialized);
+        QTRY_VERIFY_WITH_TIMEOUT(root.appState().initialized, MyApp::kSettleWaitMs + 1000);
+        QVERIFY(changed.count() >= 1);
+    }
+
+    // A server that accepts and never answers: only the 5-second wait settles the root; a root
+    // torn down before then is left unchanged.
+    void silentBackendSettlesAfterTheWaitUnlessTornDown()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        config().backendOrigin = QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort());
+
+        MyApp early;
+        QSignalSpy earlyChanged(&early, &MyApp::stateChanged);
+        early.show();
+        early.tearDown();
+        QVERIFY(early.appState().disposed);
+        QVERIFY(!hasSessionSocket());
+
+        MyApp root;
+        QSignalSpy changed(&root, &MyApp::stateChanged);
+        root.show();
+        QTest::qWait(MyApp::kSettleWaitMs / 2);
+        QVERIFY(!root.appState().initialized);
+        QTRY_VERIFY_WITH_TIMEOUT(root.appState().initialized, MyApp::kSettleWaitMs + 1000);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(earlyChanged.count(), 0);
+        QVERIFY(!early.appState().initialized);
+    }
+};
+
+QTEST_MAIN(TestMyAppSocket)
+#include "tst_myappsocket.moc"

@@ -80,10 +80,11 @@ CREATE TABLE IF NOT EXISTS meta (
 
 export function openDb(file) {
   if (file !== ':memory:') fs.mkdirSync(path.dirname(path.resolve(file)), { recursive: true });
-  const db = new Database(file);
+  // Wait for the server or the admin tool holding the file before anything else touches it.
+  const db = new Database(file, { timeout: 5000 });
+  db.pragma('busy_timeout = 5000');
   db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
-  db.pragma('busy_timeout = 5000');
   db.exec(SCHEMA);
   return db;
 }

@@ -1,6 +1,7 @@
 #include "app/containers.h"
 
 #include "core/registry.h"
+#include "net/dioclient.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
 #include "roulette/overlaycubits.h"
@@ -10,7 +11,10 @@
 #include "round/ticketcubits.h"
 #include "round/timercubit.h"
 #include "round/winningnumbercubit.h"
+#include "services/audio/audiohelper.h"
+#include "session/authcubit.h"
 #include "session/balancecubit.h"
+#include "session/depositblinkingcubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"
 
@@ -47,6 +51,9 @@ void addClaim(Registry &registry)
 {
     registry.add<Claim>([](Registry &r) { return std::make_unique<Claim>(r.get<Check>()); });
 }
+
+// A refused repeat while a chip is held ends the hold sound.
+void stopHoldSound() { AudioHelper::instance().stopLongPressLoop(); }
 } // namespace
 
 void registerContainers(Registry &registry)
@@ -89,7 +96,7 @@ void registerContainers(Registry &registry)
     registry.add<Game2TimerCubit>([](Registry &) { return timerSubscribed<Game2TimerCubit>(); });
     registry.add<Game2Last10dataCubit>();
     registry.add<Game2WinningNumberCubit>();
-    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
     registry.add<BetplaceMessageCubit>();
     registry.add<Game1XvalueCountCubit>();
     registry.add<StoreGame1TicketCubit>();
@@ -101,7 +108,10 @@ void registerContainers(Registry &registry)
     registry.add<Game1TimerCubit>([](Registry &) { return timerSubscribed<Game1TimerCubit>(); });
     registry.add<Game1Last10dataCubit>();
     registry.add<Game1WinningNumberCubit>();
-    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>()); });
+    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
+    registry.add<AuthCubit>(
+        [](Registry &r) { return std::make_unique<AuthCubit>(r.get<BalanceCubit>(), DioClient::instance()); });
+    registry.add<DepositBlinkingCubit>();
 }
 
 } // namespace tarvo

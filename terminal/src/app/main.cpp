@@ -1,6 +1,7 @@
 #include "app/config.h"
 #include "app/errorlog.h"
 #include "app/hooks.h"
+#include "app/rivefiles.h"
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
 #include "core/detached.h"
@@ -24,6 +25,9 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
         // Start-up goes on without sound.
         logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
     }
+
+    // A failure here is not caught: it reaches the zone guard and the root is never shown.
+    co_await loadAndInitializeAllRiveFiles();
 
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));

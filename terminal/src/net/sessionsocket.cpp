@@ -8,6 +8,7 @@
 #include "net/livebetsocketservice.h"
 #include "net/sessiontoken.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tarvo {
@@ -36,7 +37,8 @@ socketio::Client &createSessionSocket(const QString &token)
     options.auth = authData(token);
     options.autoConnect = true;
     options.ssl = MyHttpOverrides::sslConfiguration();
-    current() = new socketio::Client(options);
+    // Owned by the application object too, so a socket still waiting for deleteLater at exit is freed.
+    current() = new socketio::Client(options, QCoreApplication::instance());
     LiveBetSocketService::setSender([](const QString &event, const QJsonObject &payload) {
         if (current())
             current()->emit(event, QJsonArray{payload});

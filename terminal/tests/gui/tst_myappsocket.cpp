@@ -91,7 +91,8 @@ private Q_SLOTS:
         root.show();
         QCOMPARE(root.navigator()->depth(), 1);
         QVERIFY(!root.appState().initialized);
-        QTRY_VERIFY_WITH_TIMEOUT(root.appState().initialized, MyApp::kSettleWaitMs + 1000);
+        // Settled by the connect error, well before the wait would have done it.
+        QTRY_VERIFY_WITH_TIMEOUT(root.appState().initialized, MyApp::kSettleWaitMs / 2);
         QVERIFY(changed.count() >= 1);
     }
 

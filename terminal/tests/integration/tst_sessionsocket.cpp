@@ -151,6 +151,19 @@ private Q_SLOTS:
         QCOMPARE(seen.value("auth").toObject().value("valid").toBool(), true);
     }
 
+    void unknownCertificateFailsTheConnection()
+    {
+        MyHttpOverrides::install(QString()); // the backend's private CA is not trusted
+        socketio::Client &socket = createSessionSocket(QString());
+        int connectErrors = 0;
+        socket.on(QStringLiteral("connect_error"), [&](const QJsonArray &) { ++connectErrors; });
+        socket.connect();
+        QTRY_VERIFY_WITH_TIMEOUT(connectErrors > 0, kWaitMs);
+        QVERIFY(!socket.connected());
+        QVERIFY(hookData(QStringLiteral("/test/sockets")).isEmpty());
+        MyHttpOverrides::install(backend_.caFile());
+    }
+
     void liveBetsGoOutOnTheSessionSocket()
     {
         const QString token = login();

@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "core/error.h"
 #include "net/livebetsocketservice.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void reauthenticationRunsTheCallersStepBeforeStoring()
     {
         createSessionSocket(QString());
+        Preferences::instance().clear();
         Preferences::instance().setBool(QStringLiteral("game3_overlay_option"), false);
         QString holder;
         QStringList seen;

@@ -401,7 +401,6 @@ private Q_SLOTS:
 
         // The manager's "error" handler survived offEvent("error").
         client.disconnect();
-        Options o = client.options();
         client.options().origin = QUrl(QStringLiteral("http://127.0.0.1:1"));
         client.connect();
         QTRY_VERIFY(managerErrors >= 1);

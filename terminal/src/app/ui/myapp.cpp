@@ -6,6 +6,7 @@
 #include "core/detached.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
+#include "session/ui/loginscreen.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -35,13 +36,6 @@ void applyDarkTheme()
     qApp->setPalette(p);
 }
 
-QWidget *makeHomeScreen()
-{
-    auto *home = new QWidget;
-    home->setAutoFillBackground(true);
-    return home;
-}
-
 } // namespace
 
 MyApp::MyApp(QWidget *parent) : QWidget(parent)
@@ -57,7 +51,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator_);
-    navigator_->push(makeHomeScreen());
+    navigator_->push(new LoginScreen);
 
     settleTimer_.setSingleShot(true);
     settleTimer_.setInterval(kSettleWaitMs);

@@ -51,6 +51,7 @@ using HandlerId = quint64;
 // Automatic reconnection follows a transport loss or a failed attempt; it does not follow a
 // server DISCONNECT, a CONNECT_ERROR or disconnect().
 // Handlers run on the owner's thread; a throwing handler is logged and the others still run.
+// A handler may call any member, and may delete the client.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -62,11 +63,12 @@ public:
     void setAuth(const QJsonObject &auth);
     void setExtraHeader(const QByteArray &name, const QByteArray &value);
 
-    // Connects unless connected or connecting.
+    // Connects unless connected, connecting, waiting to reconnect or disposed.
     void connect();
     // Disconnects and stops reconnecting; handlers stay registered.
     void disconnect();
-    // Disconnects and drops every handler; the client is unusable afterwards.
+    // Disconnects and drops every handler and queued packet; afterwards nothing connects, sends or
+    // registers (on() returns 0).
     void dispose();
 
     bool connected() const;

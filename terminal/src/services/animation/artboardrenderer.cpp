@@ -1,0 +1,303 @@
+#include "services/animation/artboardrenderer.h"
+
+#include "services/animation/artboard.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace tarvo::anim {
+
+namespace {
+
+// Compass angle (clockwise from the top, degrees) to a point at `radius` from the origin.
+QPointF polar(double compassDeg, double radius)
+{
+    const double rad = qDegreesToRadians(compassDeg);
+    return {radius * std::sin(rad), -radius * std::cos(rad)};
+}
+
+// Wedge of a ring between two compass angles, around the origin.
+QPainterPath wedge(double fromDeg, double toDeg, double inner, double outer)
+{
+    QPainterPath path;
+    const QRectF outerRect(-outer, -outer, 2 * outer, 2 * outer);
+    const QRectF innerRect(-inner, -inner, 2 * inner, 2 * inner);
+    // Qt counts angles counter-clockwise from three o'clock.
+    path.arcMoveTo(outerRect, 90.0 - fromDeg);
+    path.arcTo(outerRect, 90.0 - fromDeg, -(toDeg - fromDeg));
+    path.arcTo(innerRect, 90.0 - toDeg, toDeg - fromDeg);
+    path.closeSubpath();
+    return path;
+}
+
+QFont labelFont(double pixelSize)
+{
+    QFont f(QStringLiteral("Bernard"));
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setBold(true);
+    return f;
+}
+
+void drawDisc(QPainter &p, const WheelShape &w)
+{
+    const double r = w.radius;
+    const double ring = r * 0.72; // pockets run from here to the rim
+    const double step = w.pocketAngle();
+    p.setPen(Qt::NoPen);
+    for (size_t i = 0; i < w.pockets.size(); ++i) {
+        const double centre = double(i) * step;
+        p.setBrush(w.pockets[i].color);
+        p.drawPath(wedge(centre - step / 2, centre + step / 2, ring, r));
+    }
+    // Separators between pockets.
+    p.setPen(QPen(w.rimColor, std::max(1.0, r * 0.008)));
+    for (size_t i = 0; i < w.pockets.size(); ++i) {
+        const double edge = (double(i) + 0.5) * step;
+        p.drawLine(polar(edge, ring), polar(edge, r));
+    }
+    // Labels, upright when their pocket is under the pointer.
+    const double fontPx = std::min(r * 0.11, r * 0.72 * qDegreesToRadians(step) * 0.62);
+    p.setFont(labelFont(fontPx));
+    p.setPen(w.labelColor);
+    for (size_t i = 0; i < w.pockets.size(); ++i) {
+        p.save();
+        p.rotate(double(i) * step);
+        const QRectF box(-fontPx * 1.2, -r * 0.93, fontPx * 2.4, fontPx * 1.3);
+        p.drawText(box, Qt::AlignCenter, w.pockets[i].label);
+        p.restore();
+    }
+    // Cone and hub.
+    QRadialGradient cone(QPointF(0, 0), ring);
+    cone.setColorAt(0.0, QColor(0xd8, 0xb0, 0x5a));
+    cone.setColorAt(0.55, QColor(0x7a, 0x4a, 0x1c));
+    cone.setColorAt(1.0, QColor(0x3a, 0x20, 0x0c));
+    p.setPen(QPen(w.rimColor, std::max(1.0, r * 0.012)));
+    p.setBrush(cone);
+    p.drawEllipse(QPointF(0, 0), ring, ring);
+    if (w.hubRadius > 0) {
+        QRadialGradient hub(QPointF(-w.hubRadius * 0.3, -w.hubRadius * 0.3), w.hubRadius * 1.3);
+        hub.setColorAt(0.0, QColor(0xff, 0xf1, 0xc4));
+        hub.setColorAt(1.0, QColor(0xa8, 0x7b, 0x2c));
+        p.setBrush(hub);
+        p.drawEllipse(QPointF(0, 0), w.hubRadius, w.hubRadius);
+        // Spokes, so that the turning of the hub is visible.
+        p.setPen(QPen(QColor(0x5a, 0x3a, 0x10), std::max(1.0, r * 0.015), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(polar(i * 90.0, w.hubRadius * 0.35), polar(i * 90.0, ring * 0.92));
+    }
+}
+
+void drawFrame(QPainter &p, const ArtboardDesc &a)
+{
+    p.fillRect(QRectF(QPointF(0, 0), a.size), a.background);
+    const WheelShape &w = a.wheel;
+    const double outer = w.radius * 1.09;
+    QRadialGradient rim(w.center, outer);
+    rim.setColorAt(0.85, w.rimColor.darker(160));
+    rim.setColorAt(0.93, w.rimColor.lighter(130));
+    rim.setColorAt(1.0, w.rimColor.darker(200));
+    p.setPen(Qt::NoPen);
+    p.setBrush(rim);
+    p.drawEllipse(w.center, outer, outer);
+}
+
+void drawLights(QPainter &p, const WheelShape &w, double opacity)
+{
+    if (w.lights <= 0 || opacity <= 0)
+        return;
+    const double dot = w.radius * 0.018;
+    p.setPen(Qt::NoPen);
+    QColor lamp(0xff, 0xe0, 0x82);
+    lamp.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    p.setBrush(lamp);
+    for (int i = 0; i < w.lights; ++i)
+        p.drawEllipse(w.center + polar(360.0 * i / w.lights, w.radius * 1.045), dot, dot);
+}
+
+void drawPointer(QPainter &p, const WheelShape &w)
+{
+    const double s = w.radius * 0.07;
+    const QPointF tip = w.center + QPointF(0, -w.radius * 0.985);
+    QPolygonF arrow;
+    arrow << tip << tip + QPointF(-s, -s * 2.2) << tip + QPointF(s, -s * 2.2);
+    p.setPen(QPen(QColor(0x3a, 0x20, 0x0c), std::max(1.0, s * 0.15)));
+    p.setBrush(QColor(0xff, 0xd5, 0x4f));
+    p.drawPolygon(arrow);
+}
+
+void drawBandItem(QPainter &p, const BandItem &item, const QPointF &c, double h)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(item.color);
+    if (item.kind == QLatin1String("text")) {
+        p.setFont(labelFont(h * 0.62));
+        p.setPen(item.color);
+        p.drawText(QRectF(c.x() - h, c.y() - h / 2, 2 * h, h), Qt::AlignCenter, item.label);
+    } else if (item.kind == QLatin1String("tree")) {
+        for (int i = 0; i < 3; ++i) {
+            const double top = c.y() - h * 0.4 + i * h * 0.17;
+            const double half = h * (0.16 + 0.06 * i);
+            p.drawPolygon(QPolygonF{{c.x(), top}, {c.x() - half, top + h * 0.28}, {c.x() + half, top + h * 0.28}});
+        }
+        p.setBrush(QColor(0x6d, 0x4c, 0x41));
+        p.drawRect(QRectF(c.x() - h * 0.05, c.y() + h * 0.22, h * 0.1, h * 0.16));
+    } else if (item.kind == QLatin1String("dollar")) {
+        p.drawEllipse(c, h * 0.36, h * 0.36);
+        p.setFont(labelFont(h * 0.5));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(c.x() - h / 2, c.y() - h / 2, h, h), Qt::AlignCenter, QStringLiteral("$"));
+    } else if (item.kind == QLatin1String("coins")) {
+        p.setPen(QPen(item.color.darker(170), std::max(1.0, h * 0.02)));
+        for (int i = 0; i < 4; ++i)
+            p.drawEllipse(QPointF(c.x(), c.y() + h * 0.25 - i * h * 0.14), h * 0.3, h * 0.1);
+    } else { // blank: three quiet dots
+        for (int i = -1; i <= 1; ++i)
+            p.drawEllipse(QPointF(c.x() + i * h * 0.22, c.y()), h * 0.05, h * 0.05);
+    }
+}
+
+void drawBand(QPainter &p, const Band &band, const Pose &pose)
+{
+    if (band.items.empty())
+        return;
+    const double opacity = std::clamp(at(pose, Property::BandOpacity), 0.0, 1.0);
+    if (opacity <= 0)
+        return;
+    p.save();
+    p.setOpacity(opacity);
+    const QRectF r = band.rect;
+    const double h = r.height();
+    p.setPen(QPen(QColor(0xff, 0xd5, 0x4f), std::max(1.0, h * 0.04)));
+    p.setBrush(band.color);
+    p.drawRoundedRect(r, h * 0.25, h * 0.25);
+    p.setClipRect(r.adjusted(h * 0.06, h * 0.06, -h * 0.06, -h * 0.06));
+    // The strip of items, item i centred when the offset is i; it wraps around.
+    const int n = int(band.items.size());
+    const double offset = at(pose, Property::BandOffset);
+    const double itemWidth = h * 1.6;
+    const int first = int(std::floor(offset)) - int(std::ceil(r.width() / itemWidth / 2)) - 1;
+    const int last = int(std::ceil(offset)) + int(std::ceil(r.width() / itemWidth / 2)) + 1;
+    const double scale = std::max(0.0, at(pose, Property::BandScale));
+    for (int i = first; i <= last; ++i) {
+        const BandItem &item = band.items[size_t(((i % n) + n) % n)];
+        const QPointF c(r.center().x() + (i - offset) * itemWidth, r.center().y());
+        p.save();
+        p.translate(c);
+        p.scale(scale, scale);
+        drawBandItem(p, item, QPointF(0, 0), h);
+        p.restore();
+    }
+    p.restore();
+}
+
+} // namespace
+
+QRectF ArtboardRenderer::fitRect(const QSizeF &artboard, const QRectF &target)
+{
+    const QSizeF fitted = artboard.scaled(target.size(), Qt::KeepAspectRatio);
+    return {target.center().x() - fitted.width() / 2, target.center().y() - fitted.height() / 2, fitted.width(),
+            fitted.height()};
+}
+
+void ArtboardRenderer::prepare(const ArtboardDesc &desc, double scale, double dpr)
+{
+    if (cachedFor_ == &desc && qFuzzyCompare(cachedScale_, scale) && qFuzzyCompare(cachedDpr_, dpr))
+        return;
+    cachedFor_ = &desc;
+    cachedScale_ = scale;
+    cachedDpr_ = dpr;
+    const double px = scale * dpr;
+
+    frame_ = QImage((desc.size * px).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+    frame_.fill(Qt::transparent);
+    {
+        QPainter p(&frame_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        drawFrame(p, desc);
+    }
+
+    const int side = std::max(1, int(std::ceil(desc.wheel.radius * 2 * px)));
+    disc_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    disc_.setDevicePixelRatio(dpr);
+    disc_.fill(Qt::transparent);
+    {
+        QPainter p(&disc_);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        p.translate(side / (2 * dpr), side / (2 * dpr));
+        p.scale(scale, scale);
+        drawDisc(p, desc.wheel);
+    }
+}
+
+void ArtboardRenderer::render(QPainter &painter, const Artboard &artboard, const QRectF &target)
+{
+    render(painter, artboard.description(), artboard.pose(), target);
+}
+
+void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target)
+{
+    const QRectF fit = fitRect(desc.size, target);
+    if (fit.isEmpty())
+        return;
+    const double scale = fit.width() / desc.size.width();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    prepare(desc, scale, dpr);
+
+    const WheelShape &w = desc.wheel;
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(fit.topLeft());
+    painter.drawImage(QPointF(0, 0), frame_);
+    painter.scale(scale, scale);
+
+    const double rotation = at(pose, Property::WheelRotation);
+    painter.save();
+    painter.translate(w.center);
+    painter.rotate(rotation);
+    // The disc image is in device pixels; draw it back at artboard units.
+    painter.scale(1.0 / scale, 1.0 / scale);
+    const QSizeF discSize = QSizeF(disc_.size()) / dpr;
+    painter.drawImage(QPointF(-discSize.width() / 2, -discSize.height() / 2), disc_);
+    painter.restore();
+
+    const int highlight = int(std::lround(at(pose, Property::WheelHighlight)));
+    const double glow = std::clamp(at(pose, Property::HighlightOpacity), 0.0, 1.0);
+    if (highlight >= 0 && highlight < int(w.pockets.size()) && glow > 0) {
+        painter.save();
+        painter.translate(w.center);
+        painter.rotate(rotation);
+        const double step = w.pocketAngle();
+        const double centre = highlight * step;
+        painter.setOpacity(glow);
+        painter.setBrush(QColor(255, 255, 255, 110));
+        painter.setPen(QPen(QColor(0xff, 0xd5, 0x4f), w.radius * 0.02));
+        painter.drawPath(wedge(centre - step / 2, centre + step / 2, w.radius * 0.72, w.radius));
+        painter.restore();
+    }
+
+    drawLights(painter, w, at(pose, Property::LightsOpacity));
+
+    const double ballOpacity = std::clamp(at(pose, Property::BallOpacity), 0.0, 1.0);
+    if (w.ball && ballOpacity > 0) {
+        const QPointF c = w.center + polar(at(pose, Property::BallAngle), w.radius * at(pose, Property::BallRadius));
+        QRadialGradient ball(c - QPointF(w.radius * 0.008, w.radius * 0.008), w.radius * 0.03);
+        ball.setColorAt(0, Qt::white);
+        ball.setColorAt(1, QColor(0xb0, 0xb0, 0xb0));
+        painter.setOpacity(ballOpacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ball);
+        painter.drawEllipse(c, w.radius * 0.028, w.radius * 0.028);
+        painter.setOpacity(1.0);
+    }
+
+    drawPointer(painter, w);
+    drawBand(painter, desc.band, pose);
+    painter.restore();
+}
+
+} // namespace tarvo::anim

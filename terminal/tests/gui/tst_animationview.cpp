@@ -1,0 +1,108 @@
+#include "services/animation/animationfilebuilder.h"
+#include "services/animation/timelinecontroller.h"
+#include "services/animation/ui/animationview.h"
+
+#include <QTest>
+
+using namespace tarvo;
+using namespace tarvo::anim;
+
+namespace {
+
+// A two-pocket wheel with a short turn, so that frames start and stop within the test.
+ArtboardDesc smallArtboard()
+{
+    QJsonObject board{
+        {"name", "Small"},
+        {"width", 200},
+        {"height", 200},
+        {"background", "#000000"},
+        {"wheel", build::wheelObject({"A", "B"}, {"#ff0000", "#0000ff"}, 100, 100, 80, false)},
+        {"timelines", QJsonArray{build::timeline("turn", 0.2, false,
+                                                 {build::track("wheel.rotation", {build::key(0, 0), build::key(0.2, 180)})})}}};
+    QJsonObject doc{{"format", "tarvo-animation"}, {"version", 1}, {"mainArtboard", "Small"}, {"artboards", QJsonArray{board}}};
+    return AnimationFile::parse(QJsonDocument(doc).toJson()).artboards[0];
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class AnimationViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsFramesOnlyWhileSomethingMoves()
+    {
+        Artboard artboard(smallArtboard());
+        TimelineController turn(QStringLiteral("turn"));
+        AnimationView view(&artboard);
+        PaintCounter counter;
+        view.installEventFilter(&counter);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.isTicking());
+
+        // Attached but not started: still nothing moves.
+        artboard.attach(turn);
+        QVERIFY(!view.isTicking());
+        turn.setActive(true);
+        QVERIFY(view.isTicking());
+        QTRY_VERIFY(!view.isTicking());
+        QCOMPARE(artboard.labelAtPointer(), QStringLiteral("B"));
+
+        // At rest the view paints no more frames.
+        QCoreApplication::processEvents();
+        const int painted = counter.paints;
+        QVERIFY(painted > 1);
+        QTest::qWait(150);
+        QCOMPARE(counter.paints, painted);
+
+        // The drawn wheel, scaled to fit the height and centred, shows B under the pointer.
+        const QImage image = view.grab().toImage();
+        const QColor top = image.pixelColor(150, 100 - 60);
+        QVERIFY2(top.blue() > 200 && top.red() < 60, qPrintable(top.name()));
+    }
+
+    void hiddenViewDoesNotTick()
+    {
+        Artboard artboard(smallArtboard());
+        TimelineController turn(QStringLiteral("turn"), true);
+        AnimationView view(&artboard);
+        artboard.attach(turn);
+        QVERIFY(!view.isTicking());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.isTicking());
+        view.hide();
+        QVERIFY(!view.isTicking());
+    }
+
+    void artboardGoingAwayStopsTheView()
+    {
+        auto artboard = std::make_unique<Artboard>(smallArtboard());
+        TimelineController turn(QStringLiteral("turn"), true);
+        AnimationView view(artboard.get());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        artboard->attach(turn);
+        QVERIFY(view.isTicking());
+        artboard.reset();
+        QVERIFY(!turn.isAttached());
+        QTRY_VERIFY(!view.isTicking());
+        QVERIFY(!view.grab().isNull());
+    }
+};
+
+QTEST_MAIN(AnimationViewTest)
+#include "tst_animationview.moc"

@@ -1,0 +1,122 @@
+#include "session/ui/reportbygameid.h"
+#include "session/ui/reportmodal.h"
+#include "session/ui/reportpanels.h"
+#include "session/ui/reporttable.h"
+#include "widgets/fonts.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QPainter>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+// Stands in for the game screen the report opens over.
+class Backdrop : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QRadialGradient glow(rect().center(), std::max(width(), height()) * 0.7);
+        glow.setColorAt(0, QColor(0x2A, 0x10, 0x5E));
+        glow.setColorAt(1, QColor(0x07, 0x05, 0x14));
+        p.fillRect(rect(), glow);
+    }
+};
+
+QJsonArray sampleRecords()
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QJsonArray records;
+    const struct {
+        const char *time;
+        double play, won;
+        const char *winner;
+        QJsonObject bets;
+    } tickets[] = {
+        {"10:15", 30, 0, "4", {{"1", 10}, {"2", 10}, {"9", 10}}},
+        {"10:16", 50, 450, "7", {{"7", 50}}},
+        {"10:17", 120, 0, "0", {{"3", 20}, {"5", 40}, {"6", 60}}},
+        {"10:18", 20, 360, "2", {{"2", 20}}},
+        {"10:19", 75, 0, "8", {{"1", 25}, {"4", 25}, {"9", 25}}},
+        {"10:20", 40, 0, nullptr, {{"0", 10}, {"1", 10}, {"2", 10}, {"3", 10}}},
+    };
+    int id = 48213;
+    for (const auto &t : tickets) {
+        QJsonObject record{{"ticketId", QString::number(id++)},
+                           {"drawTime", t.time},
+                           {"drawDate", day},
+                           {"betTotal", t.play},
+                           {"winAmount", t.won},
+                           {"bets", t.bets}};
+        if (t.winner)
+            record.insert("winner", t.winner);
+        records.append(record);
+    }
+    return records;
+}
+
+} // namespace
+
+// Writes pictures of the report dialogs into build/screenshots/.
+class TestReportScreenshots : public QObject {
+    Q_OBJECT
+    QDir out_;
+
+    bool save(QWidget *window, const QString &name)
+    {
+        return window->grab().save(out_.filePath(name + QStringLiteral(".png")));
+    }
+    ReportModal *settle(ReportModal *modal)
+    {
+        [&] { QTRY_VERIFY(!modal->isOpening()); }();
+        return modal;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installFontSubstitutions();
+        out_ = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+        QVERIFY(out_.mkpath(QStringLiteral(".")));
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void dialogs()
+    {
+        QFETCH(QSize, size);
+        const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        Backdrop window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        ReportModal *report = settle(ReportByGameId::showReports(&window, sampleRecords()));
+        QVERIFY(save(&window, QStringLiteral("report") + suffix));
+
+        ReportTable *table = static_cast<ReportPanel *>(report->panel())->table();
+        QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(0).center().toPoint());
+        const QList<ReportModal *> open = window.findChildren<ReportModal *>();
+        QCOMPARE(open.size(), 2);
+        ReportModal *details =
+            open.last()->barrierLabel() == QStringLiteral("Ticket Details") ? open.last() : open.first();
+        settle(details);
+        QVERIFY(save(&window, QStringLiteral("report_ticket_details") + suffix));
+        details->dismiss();
+        report->dismiss();
+
+        settle(ReportByGameId::showErrorDialog(&window, report::kNetworkErrorTitle,
+                                               report::kNetworkErrorMessage));
+        QVERIFY(save(&window, QStringLiteral("report_error") + suffix));
+    }
+};
+
+QTEST_MAIN(TestReportScreenshots)
+#include "tst_reportscreenshots.moc"

@@ -1,0 +1,92 @@
+#include "backendsession.h"
+
+#include "app/config.h"
+#include "awaittask.h"
+#include "core/session.h"
+#include "net/dioclient.h"
+#include "net/httpoverrides.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace tarvo::test {
+
+namespace {
+QJsonArray dataOf(const QJsonValue &reply) { return reply.toObject().value(QLatin1String("data")).toArray(); }
+} // namespace
+
+BackendSession::BackendSession(TestBackend::Options options) : backend_(options) {}
+
+bool BackendSession::start(double balance)
+{
+    // The preferences store (the saved token) stays inside the test's own folder.
+    qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
+    if (!backend_.start() || !backend_.createRetailer(username_, password_, balance))
+        return false;
+    config().backendOrigin = backend_.origin();
+    config().caFile = backend_.caFile();
+    MyHttpOverrides::install(config().caFile);
+    return true;
+}
+
+QString BackendSession::login()
+{
+    DioClient::instance().cookieJar().clear();
+    const QJsonObject body{{QStringLiteral("username"), username_},
+                           {QStringLiteral("password"), password_},
+                           {QStringLiteral("systemId"), QStringLiteral("test-device")}};
+    const QJsonObject reply = awaitTask(DioClient::instance().post(QStringLiteral("/api/auth/login"), body)).toObject();
+    session().userid = reply.value(QLatin1String("userId")).toInt();
+    session().systemId = QStringLiteral("test-device");
+    return DioClient::instance().sessionToken();
+}
+
+void BackendSession::fail(const QString &method, const QString &path, int status, const QJsonValue &body, int count)
+{
+    QJsonObject rule{{QStringLiteral("method"), method},
+                     {QStringLiteral("path"), path},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("count"), count}};
+    if (!body.isUndefined() && !body.isNull())
+        rule.insert(QStringLiteral("body"), body);
+    backend_.hook("POST", QStringLiteral("/test/fail"), rule);
+}
+
+int BackendSession::requestCount() { return int(dataOf(backend_.hook("GET", QStringLiteral("/test/requests"))).size()); }
+
+int BackendSession::requestsTo(const QString &method, const QString &path, int from)
+{
+    const QJsonArray all = dataOf(backend_.hook("GET", QStringLiteral("/test/requests")));
+    int n = 0;
+    for (int i = from; i < all.size(); ++i) {
+        const QJsonObject r = all[i].toObject();
+        n += r.value(QLatin1String("method")).toString() == method && r.value(QLatin1String("path")).toString() == path;
+    }
+    return n;
+}
+
+QJsonArray BackendSession::events() { return dataOf(backend_.hook("GET", QStringLiteral("/test/events"))); }
+
+int BackendSession::pauseRounds()
+{
+    const QJsonValue reply = backend_.hook("POST", QStringLiteral("/test/pause-rounds"));
+    return reply.toObject().value(QLatin1String("data")).toObject().value(QLatin1String("countdown")).toInt();
+}
+
+void BackendSession::resumeRounds() { backend_.hook("POST", QStringLiteral("/test/resume-rounds")); }
+
+bool BackendSession::pauseWhileBettingOpen()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        const int count = pauseRounds();
+        if (count >= 15 && count <= 59)
+            return true;
+        resumeRounds();
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+} // namespace tarvo::test

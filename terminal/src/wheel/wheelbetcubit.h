@@ -82,22 +82,6 @@ private:
     std::function<void()> stopHoldSound_;
 };
 
-template <WheelGame G>
-struct WheelPrevBlinkStateInitial {};
-template <WheelGame G>
-struct WheelPrevBlinkStateLoaded {};
-template <WheelGame G>
-using WheelPrevBlinkState = std::variant<WheelPrevBlinkStateInitial<G>, WheelPrevBlinkStateLoaded<G>>;
-
-// Whether the Previous Bet button blinks. Every call notifies.
-template <WheelGame G>
-class WheelPrevBlinkCubit : public Cubit<WheelPrevBlinkState<G>> {
-public:
-    WheelPrevBlinkCubit() : Cubit<WheelPrevBlinkState<G>>(WheelPrevBlinkStateInitial<G>{}) {}
-    void initializePrevBlink() { this->emit(WheelPrevBlinkStateLoaded<G>{}); }
-    void resetPrevBlink() { this->emit(WheelPrevBlinkStateInitial<G>{}); }
-};
-
 extern template class WheelBetCubit<Game1>;
 extern template class WheelBetCubit<Game2>;
 
@@ -105,12 +89,5 @@ using Game1BetState = WheelBetState<Game1>;
 using Game2BetState = WheelBetState<Game2>;
 using Game1Betcubit = WheelBetCubit<Game1>;
 using Game2Betcubit = WheelBetCubit<Game2>;
-
-using Game1PrevBlinkStateInitial = WheelPrevBlinkStateInitial<Game1>;
-using Game1PrevBlinkStateLoaded = WheelPrevBlinkStateLoaded<Game1>;
-using Game2PrevBlinkStateInitial = WheelPrevBlinkStateInitial<Game2>;
-using Game2PrevBlinkStateLoaded = WheelPrevBlinkStateLoaded<Game2>;
-using Game1PrevBlinkCubit = WheelPrevBlinkCubit<Game1>;
-using Game2PrevBlinkCubit = WheelPrevBlinkCubit<Game2>;
 
 } // namespace tarvo

@@ -2,6 +2,7 @@
 #include "app/ui/navigator.h"
 #include "apphost.h"
 #include "core/registry.h"
+#include "screenshots.h"
 #include "session/authcubit.h"
 #include "session/balancecubit.h"
 #include "session/depositblinkingcubit.h"
@@ -9,7 +10,6 @@
 #include "session/ui/loginscreen.h"
 #include "session/ui/withdrawaldialog.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QtTest>
@@ -22,7 +22,6 @@ class TestLobbyScreenshots : public QObject {
     Q_OBJECT
     test::TempUserFolders folders_;
     QString origin_;
-    QDir out_;
 
     void save(QWidget *widget, const QString &name)
     {
@@ -35,7 +34,7 @@ class TestLobbyScreenshots : public QObject {
             for (int x = 0; x < shot.width(); x += 41)
                 colours.insert(shot.pixel(x, y));
         QVERIFY(colours.size() > 50);
-        QVERIFY(shot.save(out_.filePath(name)));
+        QVERIFY(shot.save(test::screenshotPath(name, widget->size())));
     }
 
 private Q_SLOTS:
@@ -46,21 +45,12 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         origin_ = QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
         probe.close();
-        // TARVO_ASSET_DIR is BUILD/bin/assets.
-        out_ = QDir(QStringLiteral(TARVO_ASSET_DIR "/../../screenshots"));
-        QVERIFY(out_.mkpath(QStringLiteral(".")));
     }
 
-    void screens_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("1366x768") << QSize(1366, 768);
-    }
+    void screens_data() { test::addScreenshotSizes(); }
     void screens()
     {
         QFETCH(QSize, size);
-        const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
 
@@ -69,7 +59,7 @@ private Q_SLOTS:
         login->passwordField()->setText(QStringLiteral("password"));
         login->finishIntro();
         QTest::qWait(400); // the glows and the spark move a little
-        save(app.get(), QStringLiteral("login") + suffix);
+        save(app.get(), QStringLiteral("login"));
 
         lookup<AuthCubit>().username = QStringLiteral("TA1001");
         lookup<BalanceCubit>().updateBalance(12500.75);
@@ -78,12 +68,12 @@ private Q_SLOTS:
         auto *lobby = qobject_cast<GameSelection *>(app->navigator()->top());
         QTest::qWait(50);
         QVERIFY(!lobby->noticeText().isEmpty());
-        save(app.get(), QStringLiteral("lobby") + suffix);
+        save(app.get(), QStringLiteral("lobby"));
 
         lobby->showWithdrawalDialog(QStringLiteral("agent"));
         lobby->withdrawalDialog()->amountField()->setText(QStringLiteral("500"));
         QTest::qWait(50);
-        save(app.get(), QStringLiteral("withdrawal") + suffix);
+        save(app.get(), QStringLiteral("withdrawal"));
     }
 };
 

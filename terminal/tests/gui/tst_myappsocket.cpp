@@ -1,18 +1,17 @@
 #include "app/config.h"
 #include "app/ui/myapp.h"
 #include "app/ui/navigator.h"
-#include "awaittask.h"
+#include "apphost.h"
 #include "net/dioclient.h"
-#include "net/httpoverrides.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
+#include "retailersession.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -28,18 +27,15 @@ constexpr int kWaitMs = 15000;
 // The app root's socket set-up: the saved token on the socket, settling with or without a backend.
 class TestMyAppSocket : public QObject {
     Q_OBJECT
+    test::TempUserFolders folders_;
     test::TestBackend backend_;
-    QTemporaryDir home_;
 
-    QJsonArray sockets() { return backend_.hook("GET", QStringLiteral("/test/sockets")).toObject().value("data").toArray(); }
+    QJsonArray sockets() { return backend_.hookData(QStringLiteral("/test/sockets")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        QVERIFY2(backend_.start(), qPrintable(backend_.error()));
-        QVERIFY2(backend_.createRetailer(kUser, kPassword, 1000), qPrintable(backend_.error()));
-        MyHttpOverrides::install(backend_.caFile());
+        QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 
     void init() { config().backendOrigin = backend_.origin(); }
@@ -47,9 +43,7 @@ private Q_SLOTS:
     void savedTokenOpensTheSessionSocket()
     {
         // A token saved by an earlier run; this run's cookie jar is empty.
-        test::awaitTask(DioClient::instance().post(
-            QStringLiteral("/api/auth/login"),
-            QJsonObject{{"username", kUser}, {"password", kPassword}, {"systemId", QJsonValue::Null}}));
+        test::signInRetailer(kUser, kPassword);
         Preferences::instance().setString(QStringLiteral("token"), DioClient::instance().sessionToken());
         DioClient::instance().cookieJar().clear();
 

@@ -3,9 +3,9 @@
 #include "awaittask.h"
 #include "net/dioclient.h"
 #include "net/httpoverrides.h"
+#include "session/ui/modallayer.h"
 #include "session/ui/reportbuttons.h"
 #include "session/ui/reportbygameid.h"
-#include "session/ui/reportmodal.h"
 #include "session/ui/reportpanels.h"
 #include "session/ui/reporttable.h"
 #include "testbackend.h"
@@ -110,28 +110,28 @@ class TestReportDialog : public QObject {
         return false;
     }
 
-    QList<ReportModal *> modals(const QString &label) const
+    QList<ModalLayer *> modals(const QString &label) const
     {
-        QList<ReportModal *> found;
-        for (ReportModal *m : window_->findChildren<ReportModal *>()) {
+        QList<ModalLayer *> found;
+        for (ModalLayer *m : window_->findChildren<ModalLayer *>()) {
             if (m->barrierLabel() == label && m->isVisible())
                 found << m;
         }
         return found;
     }
     // The one open modal with `label`, once its opening has ended.
-    ReportModal *settled(const QString &label)
+    ModalLayer *settled(const QString &label)
     {
         [&] { QTRY_COMPARE_WITH_TIMEOUT(modals(label).size(), 1, 10000); }();
-        ReportModal *m = modals(label).value(0);
+        ModalLayer *m = modals(label).value(0);
         if (m)
             [&] { QTRY_VERIFY(!m->isOpening()); }();
         return m;
     }
-    ReportTable *tableOf(ReportModal *m) { return static_cast<ReportPanel *>(m->panel())->table(); }
+    ReportTable *tableOf(ModalLayer *m) { return static_cast<ReportPanel *>(m->panel())->table(); }
     void closeAll()
     {
-        for (ReportModal *m : window_->findChildren<ReportModal *>())
+        for (ModalLayer *m : window_->findChildren<ModalLayer *>())
             delete m;
     }
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         const qsizetype logStart = requestLog().size();
         test::awaitTask(ReportByGameId::getAllData(window_.get(), 1));
-        ReportModal *modal = settled(QStringLiteral("Report"));
+        ModalLayer *modal = settled(QStringLiteral("Report"));
         QVERIFY(modal);
 
         const QList<QJsonObject> sent = reportRequests(logStart);
@@ -200,11 +200,11 @@ private Q_SLOTS:
     void ticketTapShowsItsBetsAndCloseButtonsClose()
     {
         test::awaitTask(ReportByGameId::getAllData(window_.get(), 1));
-        ReportModal *report = settled(QStringLiteral("Report"));
+        ModalLayer *report = settled(QStringLiteral("Report"));
         QVERIFY(report);
         ReportTable *table = tableOf(report);
         QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(0).center().toPoint());
-        ReportModal *details = settled(QStringLiteral("Ticket Details"));
+        ModalLayer *details = settled(QStringLiteral("Ticket Details"));
         QVERIFY(details);
         auto *panel = static_cast<TicketDetailsPanel *>(details->panel());
         QCOMPARE(panel->title(), "Ticket: " + ticketIds_[2]);
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QJsonObject{{"ticketId", "C"}, {"bets", "not json"}},
             QJsonObject{{"ticketId", "D"}, {"bets", QJsonObject{}}},
             QJsonObject{{"ticketId", "E"}, {"drawDate", "someday"}}};
-        ReportModal *report = ReportByGameId::showReports(window_.get(), records);
+        ModalLayer *report = ReportByGameId::showReports(window_.get(), records);
         QTRY_VERIFY(!report->isOpening());
         ReportTable *table = tableOf(report);
         QCOMPARE(ReportByGameId::dataRow(table->rows()[0]),
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QList<QStringList> shown;
         for (int row : {4, 3}) { // A, then B
             QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(row).center().toPoint());
-            ReportModal *details = settled(QStringLiteral("Ticket Details"));
+            ModalLayer *details = settled(QStringLiteral("Ticket Details"));
             QVERIFY(details);
             QStringList texts;
             for (const BetTile &tile :
@@ -255,20 +255,20 @@ private Q_SLOTS:
         for (int row : {0, 1, 2}) { // E without bets, D empty, C unreadable
             QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(row).center().toPoint());
             QTest::qWait(50);
-            QCOMPARE(window_->findChildren<ReportModal *>().size(), 1);
+            QCOMPARE(window_->findChildren<ModalLayer *>().size(), 1);
         }
     }
 
     void anEmptyReportShowsTheHeadingsOnly()
     {
-        ReportModal *report = ReportByGameId::showReports(window_.get(), {});
+        ModalLayer *report = ReportByGameId::showReports(window_.get(), {});
         QCOMPARE(tableOf(report)->rows().size(), 0);
         QCOMPARE(tableOf(report)->height(), qCeil(768 * 0.06));
     }
 
     void aTapOutsideTheDialogClosesIt()
     {
-        ReportModal *report = ReportByGameId::showReports(window_.get(), {});
+        ModalLayer *report = ReportByGameId::showReports(window_.get(), {});
         QTRY_VERIFY(!report->isOpening());
         QTest::mouseClick(report->panel(), Qt::LeftButton, {}, QPoint(40, 40));
         QCOMPARE(modals(QStringLiteral("Report")).size(), 1);
@@ -326,7 +326,7 @@ private Q_SLOTS:
         const qsizetype logStart = requestLog().size();
         injectFailure(status, body, count);
         test::awaitTask(ReportByGameId::getAllData(window_.get(), 1, kQuick));
-        ReportModal *error = settled(QStringLiteral("Error"));
+        ModalLayer *error = settled(QStringLiteral("Error"));
         QVERIFY(error);
         auto *panel = static_cast<ErrorPanel *>(error->panel());
         QCOMPARE(panel->title(), title);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         config().backendOrigin = QStringLiteral("https://127.0.0.1:9");
         test::awaitTask(ReportByGameId::getAllData(window_.get(), 1, kQuick));
         config().backendOrigin = origin;
-        ReportModal *error = settled(QStringLiteral("Error"));
+        ModalLayer *error = settled(QStringLiteral("Error"));
         QVERIFY(error);
         QCOMPARE(static_cast<ErrorPanel *>(error->panel())->title(), "Network Error");
     }
@@ -357,7 +357,7 @@ private Q_SLOTS:
         delete screen;
         test::awaitTask(std::move(fetching));
         QTest::qWait(50);
-        QCOMPARE(window_->findChildren<ReportModal *>().size(), 0);
+        QCOMPARE(window_->findChildren<ModalLayer *>().size(), 0);
     }
 };
 

@@ -1,10 +1,10 @@
+#include "screenshots.h"
+#include "session/ui/modallayer.h"
 #include "session/ui/reportbygameid.h"
-#include "session/ui/reportmodal.h"
 #include "session/ui/reportpanels.h"
 #include "session/ui/reporttable.h"
 #include "widgets/fonts.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTest>
@@ -63,58 +63,45 @@ QJsonArray sampleRecords()
 // Writes pictures of the report dialogs into build/screenshots/.
 class TestReportScreenshots : public QObject {
     Q_OBJECT
-    QDir out_;
-
     bool save(QWidget *window, const QString &name)
     {
-        return window->grab().save(out_.filePath(name + QStringLiteral(".png")));
+        return window->grab().save(test::screenshotPath(name, window->size()));
     }
-    ReportModal *settle(ReportModal *modal)
+    ModalLayer *settle(ModalLayer *modal)
     {
         [&] { QTRY_VERIFY(!modal->isOpening()); }();
         return modal;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        installFontSubstitutions();
-        out_ = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
-        QVERIFY(out_.mkpath(QStringLiteral(".")));
-    }
+    void initTestCase() { installFontSubstitutions(); }
 
-    void dialogs_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-        QTest::newRow("1366x768") << QSize(1366, 768);
-    }
+    void dialogs_data() { test::addScreenshotSizes(); }
     void dialogs()
     {
         QFETCH(QSize, size);
-        const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         Backdrop window;
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        ReportModal *report = settle(ReportByGameId::showReports(&window, sampleRecords()));
-        QVERIFY(save(&window, QStringLiteral("report") + suffix));
+        ModalLayer *report = settle(ReportByGameId::showReports(&window, sampleRecords()));
+        QVERIFY(save(&window, QStringLiteral("report")));
 
         ReportTable *table = static_cast<ReportPanel *>(report->panel())->table();
         QTest::mouseClick(table, Qt::LeftButton, {}, table->ticketBox(0).center().toPoint());
-        const QList<ReportModal *> open = window.findChildren<ReportModal *>();
+        const QList<ModalLayer *> open = window.findChildren<ModalLayer *>();
         QCOMPARE(open.size(), 2);
-        ReportModal *details =
+        ModalLayer *details =
             open.last()->barrierLabel() == QStringLiteral("Ticket Details") ? open.last() : open.first();
         settle(details);
-        QVERIFY(save(&window, QStringLiteral("report_ticket_details") + suffix));
+        QVERIFY(save(&window, QStringLiteral("report_ticket_details")));
         details->dismiss();
         report->dismiss();
 
         settle(ReportByGameId::showErrorDialog(&window, report::kNetworkErrorTitle,
                                                report::kNetworkErrorMessage));
-        QVERIFY(save(&window, QStringLiteral("report_error") + suffix));
+        QVERIFY(save(&window, QStringLiteral("report_error")));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "apphost.h"
 #include "awaittask.h"
 #include "core/session.h"
 #include "net/dioclient.h"
@@ -6,11 +7,11 @@
 #include "net/livebetsocketservice.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
+#include "retailersession.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvo;
@@ -25,15 +26,13 @@ constexpr int kWaitMs = 15000;
 // re-authentication and "socketChanged", live bets.
 class TestSessionSocket : public QObject {
     Q_OBJECT
+    test::TempUserFolders folders_;
     test::TestBackend backend_;
-    QTemporaryDir home_;
-
-    QJsonArray hookData(const QString &path) { return backend_.hook("GET", path).toObject().value("data").toArray(); }
 
     QList<QJsonObject> events(const QString &name)
     {
         QList<QJsonObject> found;
-        for (const QJsonValue &e : hookData(QStringLiteral("/test/events")))
+        for (const QJsonValue &e : backend_.hookData(QStringLiteral("/test/events")))
             if (e.toObject().value("event").toString() == name)
                 found << e.toObject();
         return found;
@@ -41,10 +40,7 @@ class TestSessionSocket : public QObject {
 
     QString login()
     {
-        const QJsonObject reply = test::awaitTask(DioClient::instance().post(
-                                                      QStringLiteral("/api/auth/login"),
-                                                      QJsonObject{{"username", kUser}, {"password", kPassword}, {"systemId", QJsonValue::Null}}))
-                                      .toObject();
+        const QJsonObject reply = test::signInRetailer(kUser, kPassword);
         session().userid = reply.value("userId").toInt();
         return DioClient::instance().sessionToken();
     }
@@ -52,18 +48,14 @@ class TestSessionSocket : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        QVERIFY2(backend_.start(), qPrintable(backend_.error()));
-        QVERIFY2(backend_.createRetailer(kUser, kPassword, 1000), qPrintable(backend_.error()));
-        config().backendOrigin = backend_.origin();
-        MyHttpOverrides::install(backend_.caFile());
+        QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 
     void cleanup()
     {
         disposeSessionSocket();
         session().userid.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(hookData(QStringLiteral("/test/sockets")).isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(backend_.hookData(QStringLiteral("/test/sockets")).isEmpty(), kWaitMs);
     }
 
     void serverSeesTheCookieHeaderAndTheAuthData()
@@ -74,7 +66,7 @@ private Q_SLOTS:
         socket.connect();
         QTRY_VERIFY_WITH_TIMEOUT(socket.connected(), kWaitMs);
 
-        const QJsonArray sockets = hookData(QStringLiteral("/test/sockets"));
+        const QJsonArray sockets = backend_.hookData(QStringLiteral("/test/sockets"));
         QCOMPARE(sockets.size(), 1);
         const QJsonObject seen = sockets.first().toObject();
         QCOMPARE(seen.value("socketId").toString(), socket.id());
@@ -106,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(changed.value("payload").toObject(),
                  (QJsonObject{{"userId", *session().userid}, {"newSocket", socket.id()}}));
         QCOMPARE(changed.value("accepted").toBool(), true);
-        QCOMPARE(hookData(QStringLiteral("/test/sockets")).size(), 1);
+        QCOMPARE(backend_.hookData(QStringLiteral("/test/sockets")).size(), 1);
         // The one-time handler is gone: a later reconnect sends nothing.
         socket.disconnect();
         socket.connect();
@@ -147,7 +139,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(events(QStringLiteral("socketChanged")).size(), before + 1, kWaitMs);
         QCOMPARE(events(QStringLiteral("socketChanged")).last().value("accepted").toBool(), true);
-        const QJsonObject seen = hookData(QStringLiteral("/test/sockets")).first().toObject();
+        const QJsonObject seen = backend_.hookData(QStringLiteral("/test/sockets")).first().toObject();
         QCOMPARE(seen.value("auth").toObject().value("valid").toBool(), true);
     }
 
@@ -160,7 +152,7 @@ private Q_SLOTS:
         socket.connect();
         QTRY_VERIFY_WITH_TIMEOUT(connectErrors > 0, kWaitMs);
         QVERIFY(!socket.connected());
-        QVERIFY(hookData(QStringLiteral("/test/sockets")).isEmpty());
+        QVERIFY(backend_.hookData(QStringLiteral("/test/sockets")).isEmpty());
         MyHttpOverrides::install(backend_.caFile());
     }
 

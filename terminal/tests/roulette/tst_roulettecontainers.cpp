@@ -2,7 +2,7 @@
 #include "core/registry.h"
 #include "core/session.h"
 #include "roulette/overlaycubits.h"
-#include "roulette/prevblinkcubit.h"
+#include "round/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
 #include "session/balancecubit.h"
 

@@ -132,6 +132,11 @@ bool TestBackend::createRetailer(const QString &username, const QString &passwor
     return !admin(args).isNull();
 }
 
+QJsonArray TestBackend::hookData(const QString &path)
+{
+    return hook("GET", path).toObject().value(QStringLiteral("data")).toArray();
+}
+
 QJsonValue TestBackend::hook(const QByteArray &method, const QString &path, const QJsonObject &body)
 {
     QNetworkAccessManager nam;

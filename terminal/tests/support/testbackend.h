@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -45,6 +46,8 @@ public:
 
     // Calls a test hook synchronously (tests only): GET or POST on origin + path.
     QJsonValue hook(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+    // The "data" list that a GET test hook answers with.
+    QJsonArray hookData(const QString &path);
 
 private:
     bool launch(int port);

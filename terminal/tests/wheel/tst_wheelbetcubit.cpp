@@ -1,5 +1,6 @@
 #include "core/session.h"
 #include "net/livebetsocketservice.h"
+#include "round/prevblinkcubit.h"
 #include "session/balancecubit.h"
 #include "wheel/wheelbetcubit.h"
 
@@ -513,7 +514,7 @@ private Q_SLOTS:
         Game1PrevBlinkCubit blink;
         QVERIFY(std::holds_alternative<Game1PrevBlinkStateInitial>(blink.state()));
         QStringList heard;
-        auto sub = blink.listen([&](const WheelPrevBlinkState<Game1> &s) {
+        auto sub = blink.listen([&](const Game1PrevBlinkCubit::State &s) {
             heard << (std::holds_alternative<Game1PrevBlinkStateLoaded>(s) ? QStringLiteral("loaded")
                                                                            : QStringLiteral("initial"));
         });

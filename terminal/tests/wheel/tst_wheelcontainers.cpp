@@ -1,6 +1,7 @@
 #include "app/containers.h"
 #include "core/registry.h"
 #include "core/session.h"
+#include "round/prevblinkcubit.h"
 #include "session/balancecubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"

@@ -73,6 +73,24 @@ void Spinner::paint(QPainter &painter, const QRectF &box, const QColor &colour) 
     painter.restore();
 }
 
+BusyButton::BusyButton(const QString &text, QWidget *parent) : QAbstractButton(parent), spinner_(this)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void BusyButton::setBusy(bool busy)
+{
+    busy_ = busy;
+    spinner_.setRunning(busy);
+    update();
+}
+
+void BusyButton::paintSpinner(QPainter &painter, const QRectF &box, double side) const
+{
+    spinner_.paint(painter, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), Qt::white);
+}
+
 TransientMessage::TransientMessage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("transientMessage"));

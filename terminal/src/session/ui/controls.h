@@ -43,6 +43,22 @@ private:
     QVariantAnimation *turn_;
 };
 
+// A button that shows a turning spinner instead of its label while something is under way.
+class BusyButton : public QAbstractButton {
+public:
+    BusyButton(const QString &text, QWidget *parent);
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+protected:
+    // The white spinner, `side` across, in the middle of `box`.
+    void paintSpinner(QPainter &painter, const QRectF &box, double side) const;
+
+private:
+    Spinner spinner_;
+    bool busy_ = false;
+};
+
 // A message bar near the bottom of its parent, shown for a while and then hidden again.
 class TransientMessage : public QWidget {
     Q_OBJECT

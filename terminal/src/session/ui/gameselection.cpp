@@ -12,6 +12,7 @@
 #include "session/depositblinkingcubit.h"
 #include "session/lobbyformat.h"
 #include "session/ui/icons.h"
+#include "session/ui/modallayer.h"
 #include "session/ui/withdrawaldialog.h"
 #include "widgets/blinkingimage.h"
 #include "widgets/fonts.h"
@@ -446,11 +447,8 @@ QCoro::Task<> GameSelection::handleWithdrawal()
 void GameSelection::showWithdrawalDialog(const QString &role)
 {
     if (dialog_)
-        dialog_->deleteLater();
-    dialog_ = new WithdrawalDialog(role, this);
-    dialog_->setGeometry(rect());
-    dialog_->show();
-    dialog_->raise();
+        dismissModalOf(dialog_);
+    dialog_ = WithdrawalDialog::open(role, this);
     message_->raise();
     connect(dialog_, &WithdrawalDialog::submitted, this, [this] { showMessage(kSubmitted, TransientMessage::Tone::Success); });
 }
@@ -544,8 +542,6 @@ void GameSelection::relayout()
     for (size_t i = 0; i < cards_.size(); ++i)
         cards_[i]->setGeometry(left + int(i % 4) * (side + gap), rowTop + int(i / 4) * (side + gap), side, side);
 
-    if (dialog_)
-        dialog_->setGeometry(rect());
     message_->relayout();
 }
 

@@ -9,12 +9,12 @@
 #include "session/ui/controls.h"
 #include "session/ui/gameselection.h"
 #include "session/ui/icons.h"
+#include "session/ui/textfield.h"
 #include "widgets/bordershinepainter.h"
 #include "widgets/fonts.h"
 #include "widgets/meshpainter.h"
 #include "widgets/scale.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +30,24 @@ const QColor kBackground(0x07, 0x06, 0x14);
 const QColor kAccent(0x61, 0x20, 0xEE);
 const QColor kAccentLight(0x00, 0xC2, 0xFF);
 const QColor kFailure(0xFF, 0x52, 0x52);
+
+const TextField::Look kFieldLook{
+    .fontSize = 16,
+    .radius = 14,
+    .iconLeft = 16,
+    .iconSide = 20,
+    .textLeft = 48,
+    .textLeftBare = 48,
+    .textRight = 14,
+    .fill = QColor(8, 6, 24, 150),
+    .disabledFill = QColor(8, 6, 24, 150),
+    .border = QColor(255, 255, 255, 40),
+    .focusBorder = kAccentLight,
+    .icon = QColor(255, 255, 255, 170),
+    .focusIcon = kAccentLight,
+    .editStyleSheet = QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
+                                     " selection-background-color: #6120EE; }"),
+};
 } // namespace
 
 // The translucent rounded panel holding the form.
@@ -77,77 +95,10 @@ private:
     double progress_ = 0.0;
 };
 
-// One input line: icon, optional fixed prefix, and the text itself, on a dark rounded field.
-class LoginField : public QWidget {
-public:
-    LoginField(Icon icon, const QString &prefix, QWidget *parent) : QWidget(parent), icon_(icon), prefix_(prefix)
-    {
-        edit_ = new QLineEdit(this);
-        edit_->setFrame(false);
-        edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
-                                            " selection-background-color: #6120EE; }"));
-        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
-    }
-    QLineEdit *edit() const { return edit_; }
-
-    void relayout(const Scale &s)
-    {
-        setFixedHeight(int(s.h(52)));
-        const QFont font = assetFont(kFontSagona, s.h(16));
-        edit_->setFont(font);
-        const int iconBox = int(s.h(48));
-        int x = iconBox;
-        if (!prefix_.isEmpty())
-            x += QFontMetrics(font).horizontalAdvance(prefix_) + int(s.h(6));
-        edit_->setGeometry(x, 0, width() - x - int(s.h(14)), height());
-        update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { relayout(Scale::of(this)); }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const Scale s = Scale::of(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool focused = edit_->hasFocus();
-        p.setBrush(QColor(8, 6, 24, 150));
-        p.setPen(QPen(focused ? kAccentLight : QColor(255, 255, 255, 40), focused ? 1.6 : 1.0));
-        p.drawRoundedRect(r, s.h(14), s.h(14));
-        const double iconSide = s.h(20);
-        paintIcon(p, icon_, QRectF(s.h(16), (height() - iconSide) / 2, iconSide, iconSide),
-                  focused ? kAccentLight : QColor(255, 255, 255, 170));
-        if (!prefix_.isEmpty()) {
-            p.setFont(assetFont(kFontSagona, s.h(16), QFont::Bold));
-            p.setPen(QColor(255, 255, 255, 220));
-            p.drawText(QRectF(s.h(48), 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, prefix_);
-        }
-    }
-
-private:
-    Icon icon_;
-    QString prefix_;
-    QLineEdit *edit_;
-};
-
 // Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way.
-class SignInButton : public QAbstractButton {
+class SignInButton : public BusyButton {
 public:
-    explicit SignInButton(QWidget *parent) : QAbstractButton(parent), spinner_(this)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setText(QStringLiteral("SIGN IN"));
-    }
-    void setLoading(bool loading)
-    {
-        loading_ = loading;
-        spinner_.setRunning(loading);
-        update();
-    }
-    bool isLoading() const { return loading_; }
+    explicit SignInButton(QWidget *parent) : BusyButton(QStringLiteral("SIGN IN"), parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -167,9 +118,8 @@ protected:
         gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
         p.setBrush(gloss);
         p.drawRoundedRect(r, s.h(16), s.h(16));
-        if (loading_) {
-            const double side = s.h(24);
-            spinner_.paint(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), Qt::white);
+        if (isBusy()) {
+            paintSpinner(p, r, s.h(24));
             return;
         }
         const QFont font = assetFont(kFontSagona, s.h(17), QFont::Bold);
@@ -184,10 +134,6 @@ protected:
         paintIcon(p, Icon::ArrowForward, QRectF(left + textWidth + gap, r.center().y() - iconSide / 2, iconSide, iconSide),
                   Qt::white);
     }
-
-private:
-    Spinner spinner_;
-    bool loading_ = false;
 };
 
 LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCubit>())
@@ -258,7 +204,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCu
     });
 
     auth_.listen(this, [this](const AuthState &state) {
-        static_cast<SignInButton *>(signInButton_)->setLoading(std::holds_alternative<AuthLoading>(state));
+        static_cast<SignInButton *>(signInButton_)->setBusy(std::holds_alternative<AuthLoading>(state));
         if (const auto *failure = std::get_if<AuthFailure>(&state)) {
             failure_->setText(failure->message);
             failure_->show();
@@ -278,13 +224,13 @@ LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::buildTextField()
 {
-    user_ = new LoginField(Icon::Person, QStringLiteral("TA"), card_);
+    user_ = new TextField(kFieldLook, Icon::Person, QStringLiteral("TA"), card_);
     user_->setObjectName(QStringLiteral("userField"));
     user_->edit()->setObjectName(QStringLiteral("userInput"));
     user_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     user_->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), user_->edit()));
 
-    password_ = new LoginField(Icon::Lock, QString(), card_);
+    password_ = new TextField(kFieldLook, Icon::Lock, QString(), card_);
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->edit()->setObjectName(QStringLiteral("passwordInput"));
     password_->edit()->setEchoMode(QLineEdit::Password);
@@ -370,6 +316,8 @@ void LoginScreen::relayout()
     for (QLabel *l : card_->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         l->setFont(labelFont);
     failure_->setFont(assetFont(kFontSagona, s.h(12)));
+    user_->setFixedHeight(int(s.h(52)));
+    password_->setFixedHeight(int(s.h(52)));
     signInButton_->setFixedHeight(int(s.h(55)));
 
     const int cardWidth = qMin(int(s.h(320)), int(width() * 0.9));

@@ -13,8 +13,8 @@ namespace tarvo {
 class AuthCubit;
 class ImageButton;
 class LoginCard;
-class LoginField;
 class SignInButton;
+class TextField;
 struct AuthFailure;
 
 // The home screen: the sign-in card over a moving glow background, and the close button that
@@ -56,8 +56,8 @@ private:
 
     AuthCubit &auth_;
     LoginCard *card_ = nullptr;
-    LoginField *user_ = nullptr;
-    LoginField *password_ = nullptr;
+    TextField *user_ = nullptr;
+    TextField *password_ = nullptr;
     SignInButton *signInButton_ = nullptr;
     QLabel *failure_ = nullptr;
     QWidget *shine_ = nullptr;

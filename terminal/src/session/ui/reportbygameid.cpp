@@ -1,7 +1,8 @@
 #include "session/ui/reportbygameid.h"
 
-#include "session/ui/reportmodal.h"
+#include "session/ui/modallayer.h"
 #include "session/ui/reportpanels.h"
+#include "session/ui/reportstyle.h"
 #include "session/ui/reporttable.h"
 #include "widgets/scale.h"
 
@@ -10,6 +11,20 @@
 #include <QTimer>
 
 namespace tarvo {
+
+namespace {
+// Every report dialog covers the whole window of the calling screen.
+ModalLayer *openOverWindow(QWidget *context, const QString &barrierLabel, QWidget *panel,
+                           ModalLayer::Transition transition, std::chrono::milliseconds duration)
+{
+    return ModalLayer::open(context->window(), panel,
+                            {.barrierLabel = barrierLabel,
+                             .barrier = reportstyle::kBarrier,
+                             .transition = transition,
+                             .duration = duration,
+                             .tapOutsideCloses = true});
+}
+} // namespace
 
 QCoro::Task<> ReportByGameId::getAllData(QWidget *context, int gameId, ReportRetryPolicy policy)
 {
@@ -34,31 +49,30 @@ QCoro::Task<> ReportByGameId::getAllData(QWidget *context, int gameId, ReportRet
     }
 }
 
-ReportModal *ReportByGameId::showReports(QWidget *context, const QJsonArray &records)
+ModalLayer *ReportByGameId::showReports(QWidget *context, const QJsonArray &records)
 {
     auto *panel = new ReportPanel(reportRows(records), Scale::of(context).window);
-    ReportModal *modal = ReportModal::open(context, QStringLiteral("Report"), panel,
-                                           ReportModal::Transition::ElasticScale, kReportOpening);
+    ModalLayer *modal = openOverWindow(context, QStringLiteral("Report"), panel, ModalLayer::Transition::ElasticScale,
+                                       kReportOpening);
     QObject::connect(panel->table(), &ReportTable::ticketTapped, panel,
                      [panel](int row) { showTicketDetails(panel, panel->table()->rows().at(row)); });
     return modal;
 }
 
-ReportModal *ReportByGameId::showTicketDetails(QWidget *context, const ReportRow &row)
+ModalLayer *ReportByGameId::showTicketDetails(QWidget *context, const ReportRow &row)
 {
     QList<BetTile> tiles = ticketBets(row.bets);
     if (tiles.isEmpty())
         return nullptr;
     auto *panel = new TicketDetailsPanel(row.ticket, std::move(tiles), Scale::of(context).window);
-    return ReportModal::open(context, QStringLiteral("Ticket Details"), panel,
-                             ReportModal::Transition::ElasticScale, kReportOpening);
+    return openOverWindow(context, QStringLiteral("Ticket Details"), panel, ModalLayer::Transition::ElasticScale,
+                          kReportOpening);
 }
 
-ReportModal *ReportByGameId::showErrorDialog(QWidget *context, const QString &title, const QString &message)
+ModalLayer *ReportByGameId::showErrorDialog(QWidget *context, const QString &title, const QString &message)
 {
     auto *panel = new ErrorPanel(title, message, Scale::of(context).window);
-    return ReportModal::open(context, QStringLiteral("Error"), panel, ReportModal::Transition::Fade,
-                             kErrorOpening);
+    return openOverWindow(context, QStringLiteral("Error"), panel, ModalLayer::Transition::Fade, kErrorOpening);
 }
 
 QStringList ReportByGameId::header()

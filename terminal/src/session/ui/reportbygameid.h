@@ -12,7 +12,7 @@ class QWidget;
 
 namespace tarvo {
 
-class ReportModal;
+class ModalLayer;
 
 // Today's tickets of one game: fetched anew at every opening, shown in modal dialogs over the
 // window that holds the calling screen.
@@ -25,10 +25,10 @@ public:
     static QCoro::Task<> getAllData(QWidget *context, int gameId, ReportRetryPolicy policy = {});
 
     // The table dialog of the reply's records (reply order; shown last-first).
-    static ReportModal *showReports(QWidget *context, const QJsonArray &records);
+    static ModalLayer *showReports(QWidget *context, const QJsonArray &records);
     // The bets dialog of one row; nullptr when the row has no readable bets.
-    static ReportModal *showTicketDetails(QWidget *context, const ReportRow &row);
-    static ReportModal *showErrorDialog(QWidget *context, const QString &title, const QString &message);
+    static ModalLayer *showTicketDetails(QWidget *context, const ReportRow &row);
+    static ModalLayer *showErrorDialog(QWidget *context, const QString &title, const QString &message);
 
     static QStringList header();
     static QStringList dataRow(const ReportRow &row);

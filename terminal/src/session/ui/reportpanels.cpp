@@ -2,7 +2,7 @@
 
 #include "session/ui/reportbuttons.h"
 #include "session/ui/reportbygameid.h"
-#include "session/ui/reportmodal.h"
+#include "session/ui/modallayer.h"
 #include "session/ui/reportstyle.h"
 #include "session/ui/reporttable.h"
 

@@ -3,13 +3,14 @@
 #include "core/detached.h"
 #include "session/ui/controls.h"
 #include "session/ui/gameselection.h"
+#include "session/ui/modallayer.h"
+#include "session/ui/textfield.h"
 #include "widgets/fonts.h"
 #include "widgets/scale.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,65 +35,39 @@ std::optional<double> parseAmount(const QString &text)
     return amount;
 }
 
-class DialogPanel : public QWidget {
-public:
-    using QWidget::QWidget;
+// Top to bottom, as the panel and the Submit button are filled.
+QLinearGradient topToBottom(const QRectF &r, const QColor &top, const QColor &bottom)
+{
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    return fill;
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const Scale s = Scale::of(this);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QLinearGradient fill(r.topLeft(), r.bottomLeft());
-        fill.setColorAt(0, kPanelTop);
-        fill.setColorAt(1, kPanelBottom);
-        p.setBrush(fill);
-        p.setPen(QPen(QColor(255, 255, 255, 45), 1.2));
-        p.drawRoundedRect(r, s.h(20), s.h(20));
-    }
+const TextField::Look kFieldLook{
+    .fontSize = 15,
+    .radius = 10,
+    .iconLeft = 14,
+    .iconSide = 18,
+    .textLeft = 42,
+    .textLeftBare = 14,
+    .textRight = 12,
+    .fill = QColor(0, 0, 0, 110),
+    .disabledFill = QColor(255, 255, 255, 16),
+    .border = QColor(255, 255, 255, 45),
+    .focusBorder = kOrange,
+    .icon = QColor(255, 255, 255, 180),
+    .focusIcon = QColor(255, 255, 255, 180),
+    .editStyleSheet = QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"
+                                     "QLineEdit:disabled { color: rgba(255,255,255,0.55); }"),
 };
 
-// A dark rounded input with an optional icon in front of the text.
-class DialogField : public QWidget {
-public:
-    DialogField(std::optional<Icon> icon, QWidget *parent) : QWidget(parent), icon_(icon)
-    {
-        edit_ = new QLineEdit(this);
-        edit_->setFrame(false);
-        edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"
-                                            "QLineEdit:disabled { color: rgba(255,255,255,0.55); }"));
-    }
-    QLineEdit *edit() const { return edit_; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const Scale s = Scale::of(this);
-        edit_->setFont(assetFont(kFontSagona, s.h(15)));
-        const int x = icon_ ? int(s.h(42)) : int(s.h(14));
-        edit_->setGeometry(x, 0, width() - x - int(s.h(12)), height());
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const Scale s = Scale::of(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool focused = edit_->hasFocus();
-        p.setBrush(edit_->isEnabled() ? QColor(0, 0, 0, 110) : QColor(255, 255, 255, 16));
-        p.setPen(QPen(focused ? kOrange : QColor(255, 255, 255, 45), focused ? 1.6 : 1.0));
-        p.drawRoundedRect(r, s.h(10), s.h(10));
-        if (icon_) {
-            const double side = s.h(18);
-            paintIcon(p, *icon_, QRectF(s.h(14), (height() - side) / 2, side, side), QColor(255, 255, 255, 180));
-        }
-    }
-
-private:
-    std::optional<Icon> icon_;
-    QLineEdit *edit_;
+const ModalLayer::Style kLayerStyle{
+    .barrierLabel = QStringLiteral("Withdrawal Request"),
+    .barrier = QColor(0, 0, 0, 150),
+    .transition = ModalLayer::Transition::None,
+    .duration = {},
+    .tapOutsideCloses = false,
 };
 
 class IconBox : public QWidget {
@@ -114,20 +89,9 @@ private:
 } // namespace
 
 // "Cancel" (plain) or "Submit" (orange, a spinner while submitting).
-class DialogButton : public QAbstractButton {
+class DialogButton : public BusyButton {
 public:
-    DialogButton(const QString &text, bool primary, QWidget *parent) : QAbstractButton(parent), primary_(primary), spinner_(this)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-    }
-    void setBusy(bool busy)
-    {
-        busy_ = busy;
-        spinner_.setRunning(busy);
-        update();
-    }
-    bool isBusy() const { return busy_; }
+    DialogButton(const QString &text, bool primary, QWidget *parent) : BusyButton(text, parent), primary_(primary) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -139,19 +103,16 @@ protected:
         const double alpha = isEnabled() ? 1.0 : 0.55;
         p.setOpacity(alpha);
         if (primary_) {
-            QLinearGradient fill(r.topLeft(), r.bottomLeft());
-            fill.setColorAt(0, isDown() ? kOrange.darker(115) : kOrange.lighter(112));
-            fill.setColorAt(1, isDown() ? kOrange.darker(140) : kOrange.darker(112));
-            p.setBrush(fill);
+            p.setBrush(topToBottom(r, isDown() ? kOrange.darker(115) : kOrange.lighter(112),
+                                   isDown() ? kOrange.darker(140) : kOrange.darker(112)));
             p.setPen(Qt::NoPen);
         } else {
             p.setBrush(isDown() ? QColor(255, 255, 255, 30) : QColor(255, 255, 255, 10));
             p.setPen(QPen(QColor(255, 255, 255, 70), 1));
         }
         p.drawRoundedRect(r, s.h(10), s.h(10));
-        if (busy_) {
-            const double side = s.h(20);
-            spinner_.paint(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), Qt::white);
+        if (isBusy()) {
+            paintSpinner(p, r, s.h(20));
             return;
         }
         p.setFont(assetFont(kFontSagona, s.h(15), QFont::Bold));
@@ -161,21 +122,26 @@ protected:
 
 private:
     bool primary_;
-    Spinner spinner_;
-    bool busy_ = false;
 };
 
+WithdrawalDialog *WithdrawalDialog::open(const QString &role, GameSelection *lobby)
+{
+    auto *dialog = new WithdrawalDialog(role, lobby);
+    ModalLayer::open(lobby, dialog, kLayerStyle);
+    return dialog;
+}
+
+// Made under the lobby so that it sizes itself by the lobby's window before the layer takes it.
 WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
     : QWidget(lobby), lobby_(lobby), role_(role)
 {
     setObjectName(QStringLiteral("withdrawalDialog"));
-    panel_ = new DialogPanel(this);
-    auto *layout = new QVBoxLayout(panel_);
+    auto *layout = new QVBoxLayout(this);
 
     auto *titleRow = new QHBoxLayout;
-    title_ = new QLabel(QStringLiteral("Withdrawal Request"), panel_);
+    title_ = new QLabel(QStringLiteral("Withdrawal Request"), this);
     title_->setStyleSheet(QStringLiteral("color: white;"));
-    auto *bankIcon = new IconBox(Icon::Bank, kOrange, panel_);
+    auto *bankIcon = new IconBox(Icon::Bank, kOrange, this);
     bankIcon->setObjectName(QStringLiteral("bankIcon"));
     titleRow->addWidget(bankIcon);
     titleRow->addWidget(title_, 1);
@@ -196,9 +162,9 @@ WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
     connect(password_, &QLineEdit::returnPressed, this, &WithdrawalDialog::submit);
 
     auto *actions = new QHBoxLayout;
-    cancel_ = new DialogButton(QStringLiteral("Cancel"), false, panel_);
+    cancel_ = new DialogButton(QStringLiteral("Cancel"), false, this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
-    submit_ = new DialogButton(QStringLiteral("Submit"), true, panel_);
+    submit_ = new DialogButton(QStringLiteral("Submit"), true, this);
     submit_->setObjectName(QStringLiteral("submitButton"));
     actions->addStretch(1);
     actions->addWidget(cancel_);
@@ -207,17 +173,19 @@ WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
     connect(cancel_, &QAbstractButton::clicked, this, &WithdrawalDialog::closeDialog);
     connect(submit_, &QAbstractButton::clicked, this, &WithdrawalDialog::submit);
 
-    amount_->setFocus();
+    setFocusProxy(amount_);
+    lobby->installEventFilter(this);
+    relayout();
 }
 
 QLineEdit *WithdrawalDialog::buildDialogField(const QString &label, const QString &hint, std::optional<Icon> icon,
                                               bool hidden, QLabel **error, QLabel **labelOut)
 {
-    auto *layout = static_cast<QVBoxLayout *>(panel_->layout());
-    auto *caption = new QLabel(label, panel_);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    auto *caption = new QLabel(label, this);
     caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
     caption->setProperty("caption", true);
-    auto *field = new DialogField(icon, panel_);
+    auto *field = new TextField(kFieldLook, icon, QString(), this);
     field->setProperty("field", true);
     field->edit()->setPlaceholderText(hint);
     if (hidden) {
@@ -229,7 +197,7 @@ QLineEdit *WithdrawalDialog::buildDialogField(const QString &label, const QStrin
     if (labelOut)
         *labelOut = caption;
     if (error) {
-        *error = new QLabel(panel_);
+        *error = new QLabel(this);
         (*error)->setStyleSheet(QStringLiteral("color: #FF6B6B;"));
         (*error)->setProperty("error", true);
         (*error)->hide();
@@ -289,62 +257,61 @@ void WithdrawalDialog::submit()
 void WithdrawalDialog::setSubmitting(bool submitting)
 {
     submitting_ = submitting;
+    if (ModalLayer *layer = ModalLayer::of(this))
+        layer->setHeld(submitting);
     cancel_->setEnabled(!submitting);
     submit_->setEnabled(!submitting);
     submit_->setBusy(submitting);
 }
 
-void WithdrawalDialog::closeDialog()
+void WithdrawalDialog::closeDialog() { dismissModalOf(this); }
+
+bool WithdrawalDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    hide();
-    deleteLater();
+    if (watched == lobby_ && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
-
-void WithdrawalDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && !submitting_) {
-        closeDialog();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void WithdrawalDialog::mousePressEvent(QMouseEvent *event) { event->accept(); } // the barrier takes every press
-
-void WithdrawalDialog::resizeEvent(QResizeEvent *) { relayout(); }
 
 void WithdrawalDialog::relayout()
 {
+    if (!lobby_)
+        return;
     const Scale s = Scale::of(this);
-    auto *layout = static_cast<QVBoxLayout *>(panel_->layout());
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     const int pad = int(s.h(22));
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(int(s.h(7)));
     title_->setFont(assetFont(kFontSagona, s.h(20), QFont::Bold));
-    if (auto *icon = panel_->findChild<QWidget *>(QStringLiteral("bankIcon")))
+    if (auto *icon = findChild<QWidget *>(QStringLiteral("bankIcon")))
         icon->setFixedSize(int(s.h(28)), int(s.h(28)));
-    for (QLabel *l : panel_->findChildren<QLabel *>()) {
+    for (QLabel *l : findChildren<QLabel *>()) {
         if (l->property("caption").toBool())
             l->setFont(assetFont(kFontSagona, s.h(13)));
         else if (l->property("error").toBool())
             l->setFont(assetFont(kFontSagona, s.h(12)));
     }
-    for (QWidget *f : panel_->findChildren<QWidget *>()) {
+    for (QWidget *f : findChildren<QWidget *>()) {
         if (f->property("field").toBool())
             f->setFixedHeight(int(s.h(46)));
     }
     cancel_->setFixedSize(int(s.h(104)), int(s.h(44)));
     submit_->setFixedSize(int(s.h(120)), int(s.h(44)));
-    const int w = qMin(int(s.h(340)), int(width() * 0.92));
+    const int w = qMin(int(s.h(340)), int(lobby_->width() * 0.92));
     layout->invalidate();
     const int h = layout->totalHeightForWidth(w) > 0 ? layout->totalHeightForWidth(w) : layout->totalSizeHint().height();
-    panel_->setGeometry((width() - w) / 2, qMax(0, (height() - h) / 2), w, h);
+    resize(w, h); // the layer centres it
 }
 
 void WithdrawalDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 150));
+    p.setRenderHint(QPainter::Antialiasing);
+    const Scale s = Scale::of(this);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(topToBottom(r, kPanelTop, kPanelBottom));
+    p.setPen(QPen(QColor(255, 255, 255, 45), 1.2));
+    p.drawRoundedRect(r, s.h(20), s.h(20));
 }
 
 } // namespace tarvo

@@ -16,14 +16,15 @@ namespace tarvo {
 class DialogButton;
 class GameSelection;
 
-// The withdrawal request form, shown over the lobby (which it belongs to) until closed.
+// The withdrawal request form, the panel of a modal layer over the lobby until closed.
 class WithdrawalDialog : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kRequired = QStringLiteral("Required");
     static inline const QString kInvalidAmount = QStringLiteral("Enter a valid amount");
 
-    WithdrawalDialog(const QString &role, GameSelection *lobby);
+    // Opens the form for `role` over `lobby`.
+    static WithdrawalDialog *open(const QString &role, GameSelection *lobby);
 
     QString role() const { return role_; }
     QString roleLabel() const;
@@ -44,11 +45,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    WithdrawalDialog(const QString &role, GameSelection *lobby);
     QLineEdit *buildDialogField(const QString &label, const QString &hint, std::optional<Icon> icon, bool hidden,
                                 QLabel **error, QLabel **labelOut = nullptr);
     void setSubmitting(bool submitting);
@@ -57,7 +57,6 @@ private:
 
     QPointer<GameSelection> lobby_;
     QString role_;
-    QWidget *panel_ = nullptr;
     QLabel *title_ = nullptr;
     QLabel *roleLabel_ = nullptr;
     QLineEdit *roleField_ = nullptr;

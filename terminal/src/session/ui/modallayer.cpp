@@ -1,6 +1,4 @@
-#include "session/ui/reportmodal.h"
-
-#include "session/ui/reportstyle.h"
+#include "session/ui/modallayer.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -21,27 +19,38 @@ QEasingCurve elasticOut()
 }
 } // namespace
 
-ReportModal *ReportModal::open(QWidget *context, const QString &barrierLabel, QWidget *panel,
-                               Transition transition, std::chrono::milliseconds duration)
+ModalLayer *ModalLayer::open(QWidget *host, QWidget *panel, const Style &style)
 {
-    QWidget *window = context->window();
-    return new ReportModal(window, barrierLabel, panel, transition, duration);
+    return new ModalLayer(host, panel, style);
 }
 
-ReportModal::ReportModal(QWidget *window, const QString &barrierLabel, QWidget *panel, Transition transition,
-                         std::chrono::milliseconds duration)
-    : QWidget(window), panel_(panel), transition_(transition), animation_(new QVariantAnimation(this))
+ModalLayer *ModalLayer::of(QWidget *widget)
 {
-    setAccessibleName(barrierLabel);
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *layer = qobject_cast<ModalLayer *>(w))
+            return layer;
+    }
+    return nullptr;
+}
+
+ModalLayer::ModalLayer(QWidget *host, QWidget *panel, const Style &style)
+    : QWidget(host), panel_(panel), style_(style), animation_(new QVariantAnimation(this))
+{
+    setAccessibleName(style_.barrierLabel);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
 
     panel_->setParent(this);
+    panel_->installEventFilter(this);
     centrePanel();
     raise();
     show();
+    if (style_.transition == Transition::None) {
+        finishOpening();
+        return;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // settle scroll areas before drawing
     // Rendered onto transparency so the rounded corners stay see-through while it scales.
     const qreal dpr = devicePixelRatioF();
@@ -53,26 +62,26 @@ ReportModal::ReportModal(QWidget *window, const QString &barrierLabel, QWidget *
 
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
-    animation_->setDuration(int(duration.count()));
+    animation_->setDuration(int(style_.duration.count()));
     connect(animation_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(animation_, &QVariantAnimation::finished, this, &ReportModal::finishOpening);
+    connect(animation_, &QVariantAnimation::finished, this, &ModalLayer::finishOpening);
 
     setFocus(Qt::PopupFocusReason);
     animation_->start();
 }
 
-bool ReportModal::isOpening() const
+bool ModalLayer::isOpening() const
 {
     return animation_->state() == QAbstractAnimation::Running;
 }
 
-void ReportModal::centrePanel()
+void ModalLayer::centrePanel()
 {
     const QSize size = panel_->size();
-    panel_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    panel_->move((width() - size.width()) / 2, qMax(0, (height() - size.height()) / 2));
 }
 
-void ReportModal::finishOpening()
+void ModalLayer::finishOpening()
 {
     snapshot_ = QPixmap();
     panel_->show();
@@ -80,7 +89,7 @@ void ReportModal::finishOpening()
     update();
 }
 
-void ReportModal::dismiss()
+void ModalLayer::dismiss()
 {
     if (dismissed_)
         return;
@@ -92,11 +101,11 @@ void ReportModal::dismiss()
     close();
 }
 
-void ReportModal::paintEvent(QPaintEvent *)
+void ModalLayer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const double t = isOpening() ? animation_->currentValue().toDouble() : 1.0;
-    QColor barrier = reportstyle::kBarrier;
+    QColor barrier = style_.barrier;
     barrier.setAlphaF(float(barrier.alphaF() * t));
     p.fillRect(rect(), barrier);
     if (!isOpening() || snapshot_.isNull())
@@ -104,7 +113,7 @@ void ReportModal::paintEvent(QPaintEvent *)
 
     const QRectF target = panel_->geometry();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (transition_ == Transition::ElasticScale) {
+    if (style_.transition == Transition::ElasticScale) {
         const double scale = elasticOut().valueForProgress(t);
         p.translate(target.center());
         p.scale(scale, scale);
@@ -115,47 +124,49 @@ void ReportModal::paintEvent(QPaintEvent *)
     p.drawPixmap(target.topLeft(), snapshot_);
 }
 
-void ReportModal::mousePressEvent(QMouseEvent *event)
+void ModalLayer::mousePressEvent(QMouseEvent *event)
 {
-    pressedOnBarrier_ = !panel_->geometry().contains(event->position().toPoint());
+    pressedOnBarrier_ =
+        style_.tapOutsideCloses && !held_ && !panel_->geometry().contains(event->position().toPoint());
     event->accept();
 }
 
-void ReportModal::mouseReleaseEvent(QMouseEvent *event)
+void ModalLayer::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (pressedOnBarrier_ && !panel_->geometry().contains(event->position().toPoint()))
+    if (pressedOnBarrier_ && !held_ && !panel_->geometry().contains(event->position().toPoint()))
         dismiss();
     pressedOnBarrier_ = false;
 }
 
-void ReportModal::keyPressEvent(QKeyEvent *event)
+void ModalLayer::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        dismiss();
+        if (!held_)
+            dismiss();
         return;
     }
     // Keys never reach the screen beneath.
     event->accept();
 }
 
-bool ReportModal::eventFilter(QObject *watched, QEvent *event)
+bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        centrePanel();
+    if (event->type() == QEvent::Resize) {
+        if (watched == parentWidget()) {
+            setGeometry(parentWidget()->rect());
+            centrePanel();
+        } else if (watched == panel_) {
+            centrePanel();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void dismissModalOf(QWidget *widget)
 {
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *modal = qobject_cast<ReportModal *>(w)) {
-            modal->dismiss();
-            return;
-        }
-    }
+    if (ModalLayer *layer = ModalLayer::of(widget))
+        layer->dismiss();
 }
 
 } // namespace tarvo

@@ -26,6 +26,12 @@ public:
     bool isBlinking() const { return std::holds_alternative<PrevBlinkStateLoaded<G>>(this->state()); }
 };
 
+using Game1PrevBlinkCubit = PrevBlinkCubit<Game1>;
+using Game1PrevBlinkStateInitial = PrevBlinkStateInitial<Game1>;
+using Game1PrevBlinkStateLoaded = PrevBlinkStateLoaded<Game1>;
+using Game2PrevBlinkCubit = PrevBlinkCubit<Game2>;
+using Game2PrevBlinkStateInitial = PrevBlinkStateInitial<Game2>;
+using Game2PrevBlinkStateLoaded = PrevBlinkStateLoaded<Game2>;
 using Game3PrevBlinkCubit = PrevBlinkCubit<Game3>;
 using Game3PrevBlinkStateInitial = PrevBlinkStateInitial<Game3>;
 using Game3PrevBlinkStateLoaded = PrevBlinkStateLoaded<Game3>;

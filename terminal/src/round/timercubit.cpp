@@ -22,20 +22,32 @@ int parseCountdown(const QJsonValue &countdown) { return integerFromText(countdo
 template <class G>
 TimerCubit<G>::TimerCubit(socketio::Client &socket)
     requires WheelGame<G>
-    : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(socket)
+    : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(&socket)
 {
+}
+
+template <class G>
+TimerCubit<G>::~TimerCubit()
+{
+    // Containers live for the whole run; this matters where one ends before the socket.
+    if (socket_) {
+        socket_->off(countdownHandler_);
+        socket_->off(errorHandler_);
+    }
 }
 
 template <class G>
 void TimerCubit<G>::subscribe()
 {
+    if (!socket_)
+        return;
     if (countdownHandler_)
-        socket_.off(countdownHandler_);
+        socket_->off(countdownHandler_);
     if (errorHandler_)
-        socket_.off(errorHandler_);
-    countdownHandler_ = socket_.on(QStringLiteral("countdown"), [this](const QJsonArray &args) { onCountdown(payloadOf(args)); });
-    errorHandler_ = socket_.on(QStringLiteral("error"), [this](const QJsonArray &args) { onError(payloadOf(args)); });
-    socket_.connect();
+        socket_->off(errorHandler_);
+    countdownHandler_ = socket_->on(QStringLiteral("countdown"), [this](const QJsonArray &args) { onCountdown(payloadOf(args)); });
+    errorHandler_ = socket_->on(QStringLiteral("error"), [this](const QJsonArray &args) { onError(payloadOf(args)); });
+    socket_->connect();
 }
 
 template <class G>

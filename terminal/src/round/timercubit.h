@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 
 #include <concepts>
@@ -37,11 +38,12 @@ public:
 
     explicit TimerCubit(socketio::Client &socket)
         requires WheelGame<G>;
+    ~TimerCubit() override;
     // The roulette games stop the table's blinking numbers at countdown 10.
     template <class Bets>
         requires RouletteGame<G> && std::same_as<Bets, typename RoundTraits<G>::BetCubit>
     TimerCubit(Bets &bets, socketio::Client &socket)
-        : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(socket), stopAllBlink_([&bets] { bets.stopAllBlink(); })
+        : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(&socket), stopAllBlink_([&bets] { bets.stopAllBlink(); })
     {
     }
 
@@ -69,7 +71,7 @@ public:
     QCoro::Task<> refreshAuthToken();
     void updateToken(const QString &token);
 
-    socketio::Client &socket() const { return socket_; }
+    socketio::Client &socket() const { return *socket_; }
     const QString &token() const { return token_; }
 
     // One event of each kind (its payload).
@@ -80,7 +82,7 @@ private:
     // Replaces this container's handlers, so it has exactly one of each.
     void subscribe();
 
-    socketio::Client &socket_;
+    QPointer<socketio::Client> socket_;
     std::function<void()> stopAllBlink_;
     QString token_;
     socketio::HandlerId countdownHandler_ = 0;

@@ -12,12 +12,19 @@
 namespace tarvo {
 
 template <class G>
+WinningNumberCubit<G>::~WinningNumberCubit()
+{
+    if (socket_)
+        socket_->off(handler_);
+}
+
+template <class G>
 void WinningNumberCubit<G>::initializeWinnerSocket(socketio::Client &socket)
 {
-    if (subscribed_)
+    if (handler_)
         return;
-    subscribed_ = true;
-    socket.on(QString(G::winningNumberEvent),
+    socket_ = &socket;
+    handler_ = socket.on(QString(G::winningNumberEvent),
               [this](const QJsonArray &args) { runDetached(onWinningNumber(args.isEmpty() ? QJsonValue() : args.at(0))); });
 }
 

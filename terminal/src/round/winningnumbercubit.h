@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
+#include <QPointer>
 
 #include <variant>
 
@@ -48,10 +49,11 @@ template <class G>
 class WinningNumberCubit : public Cubit<WinningNumberState<G>> {
 public:
     WinningNumberCubit() : Cubit<WinningNumberState<G>>(WinningNumberInitial<G>{}) {}
+    ~WinningNumberCubit() override;
 
     // Subscribes once; later calls (a later lobby page) do nothing.
     void initializeWinnerSocket(socketio::Client &socket = sessionSocket());
-    bool isSubscribed() const { return subscribed_; }
+    bool isSubscribed() const { return handler_ != 0; }
 
     void stopBlinking()
         requires WheelGame<G>
@@ -63,7 +65,8 @@ public:
     QCoro::Task<> onWinningNumber(QJsonValue payload);
 
 private:
-    bool subscribed_ = false;
+    QPointer<socketio::Client> socket_;
+    socketio::HandlerId handler_ = 0;
 };
 
 extern template class WinningNumberCubit<Game1>;

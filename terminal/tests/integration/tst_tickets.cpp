@@ -5,6 +5,7 @@
 #include "net/dioclient.h"
 #include "roulette/amountmap.h"
 #include "round/betplacedata.h"
+#include "session/authcubit.h"
 #include "session/balancecubit.h"
 #include "wheel/wheelbets.h"
 
@@ -167,10 +168,11 @@ private Q_SLOTS:
         StoreGame3TicketCubit store;
         BalanceCubit balance;
         CountingAuth auth;
+        // The sign-in container refreshes, as on the game screens.
+        AuthCubit signIn(balance, DioClient::instance());
         backend_.fail("POST", "/api/game/confirmBet", 401, QJsonObject{{"success", false}, {"message", "Token expired"}});
         int from = backend_.requestCount();
-        test::awaitTask(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance));
-        QCOMPARE(auth.refreshes, 1);
+        test::awaitTask(Game3BetPlaceData::send(tenOn<Game3>("17"), signIn, store, balance));
         QCOMPARE(backend_.requestsTo("POST", "/api/auth/refresh-token", from), 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 2);
         QVERIFY(std::holds_alternative<StoreTicketLoaded>(store.state()));
@@ -181,7 +183,7 @@ private Q_SLOTS:
         backend_.fail("POST", "/api/game/confirmBet", 401, QJsonObject{{"success", false}, {"message", "Token expired"}}, 2);
         from = backend_.requestCount();
         QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance)), "Token expired");
-        QCOMPARE(auth.refreshes, 2);
+        QCOMPARE(auth.refreshes, 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/auth/refresh-token", from), 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 2);
         QVERIFY(std::holds_alternative<StoreTicketStatInitial>(store.state()));
@@ -192,7 +194,7 @@ private Q_SLOTS:
         from = backend_.requestCount();
         QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance, true)),
                  "Token expired");
-        QCOMPARE(auth.refreshes, 2);
+        QCOMPARE(auth.refreshes, 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 1);
     }
 

@@ -1,41 +1,22 @@
 #include "backendsession.h"
 
-#include "app/config.h"
-#include "awaittask.h"
 #include "core/session.h"
 #include "net/dioclient.h"
-#include "net/httpoverrides.h"
+#include "retailersession.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 namespace tarvo::test {
 
-namespace {
-QJsonArray dataOf(const QJsonValue &reply) { return reply.toObject().value(QLatin1String("data")).toArray(); }
-} // namespace
-
 BackendSession::BackendSession(TestBackend::Options options) : backend_(options) {}
 
-bool BackendSession::start(double balance)
-{
-    // The preferences store (the saved token) stays inside the test's own folder.
-    qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-    if (!backend_.start() || !backend_.createRetailer(username_, password_, balance))
-        return false;
-    config().backendOrigin = backend_.origin();
-    config().caFile = backend_.caFile();
-    MyHttpOverrides::install(config().caFile);
-    return true;
-}
+bool BackendSession::start(double balance) { return startWithRetailer(backend_, username_, password_, balance); }
 
 QString BackendSession::login()
 {
     DioClient::instance().cookieJar().clear();
-    const QJsonObject body{{QStringLiteral("username"), username_},
-                           {QStringLiteral("password"), password_},
-                           {QStringLiteral("systemId"), QStringLiteral("test-device")}};
-    const QJsonObject reply = awaitTask(DioClient::instance().post(QStringLiteral("/api/auth/login"), body)).toObject();
+    const QJsonObject reply = signInRetailer(username_, password_);
     session().userid = reply.value(QLatin1String("userId")).toInt();
     session().systemId = QStringLiteral("test-device");
     return DioClient::instance().sessionToken();
@@ -52,11 +33,11 @@ void BackendSession::fail(const QString &method, const QString &path, int status
     backend_.hook("POST", QStringLiteral("/test/fail"), rule);
 }
 
-int BackendSession::requestCount() { return int(dataOf(backend_.hook("GET", QStringLiteral("/test/requests"))).size()); }
+int BackendSession::requestCount() { return int(backend_.hookData(QStringLiteral("/test/requests")).size()); }
 
 int BackendSession::requestsTo(const QString &method, const QString &path, int from)
 {
-    const QJsonArray all = dataOf(backend_.hook("GET", QStringLiteral("/test/requests")));
+    const QJsonArray all = backend_.hookData(QStringLiteral("/test/requests"));
     int n = 0;
     for (int i = from; i < all.size(); ++i) {
         const QJsonObject r = all[i].toObject();
@@ -65,7 +46,7 @@ int BackendSession::requestsTo(const QString &method, const QString &path, int f
     return n;
 }
 
-QJsonArray BackendSession::events() { return dataOf(backend_.hook("GET", QStringLiteral("/test/events"))); }
+QJsonArray BackendSession::events() { return backend_.hookData(QStringLiteral("/test/events")); }
 
 int BackendSession::pauseRounds()
 {

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "apphost.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 namespace tarvo::test {
 
 // The reference backend with one signed-in retailer, as the round services see it: the HTTP
-// client points at it, the preferences live in a temporary folder, and the test hooks are at
-// hand (injected replies, the request log, the round clock).
+// client points at it, the user folders are temporary, and the test hooks are at hand
+// (injected replies, the request log, the round clock).
 class BackendSession {
 public:
     explicit BackendSession(TestBackend::Options options = {});
 
     // Starts the backend and creates the retailer. False (with error()) on failure.
     bool start(double balance = 100000);
-    QString error() const { return error_.isEmpty() ? backend_.error() : error_; }
+    QString error() const { return backend_.error(); }
     // Signs in through the HTTP client (fresh cookie jar), sets the session's user id; the token.
     QString login();
 
@@ -40,11 +40,10 @@ public:
     bool pauseWhileBettingOpen();
 
 private:
-    QTemporaryDir home_;
+    TempUserFolders folders_;
     TestBackend backend_;
     QString username_ = QStringLiteral("TR5005");
     QString password_ = QStringLiteral("round-pass-5");
-    QString error_;
 };
 
 } // namespace tarvo::test

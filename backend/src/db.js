@@ -85,6 +85,11 @@ export function openDb(file) {
   db.pragma('busy_timeout = 5000');
   db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
+  // Every transaction takes the write lock up front (BEGIN IMMEDIATE): a deferred one that reads and
+  // then writes fails at once with SQLITE_BUSY when the server and the admin tool write together,
+  // instead of waiting for the busy timeout.
+  const deferred = db.transaction.bind(db);
+  db.transaction = (fn) => deferred(fn).immediate;
   db.exec(SCHEMA);
   return db;
 }

@@ -265,29 +265,33 @@ QCoro::Task<std::shared_ptr<GameBlockDatabase>> GameBlockDBHelper::database()
 QCoro::Task<std::optional<QString>> GameBlockDBHelper::getGameValue(QString key)
 {
     const auto db = co_await database();
-    const QVariant value =
-        co_await db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("value")); });
+    // The work is handed over in a statement of its own: GCC 12 destroys a closure that is a
+    // temporary of the co_await expression twice.
+    QCoro::Task<QVariant> pending = db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("value")); });
+    const QVariant value = co_await std::move(pending);
     co_return textOf(value);
 }
 
 QCoro::Task<std::optional<QString>> GameBlockDBHelper::getGameXValue(QString key)
 {
     const auto db = co_await database();
-    const QVariant value =
-        co_await db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("xvalue")); });
+    QCoro::Task<QVariant> pending = db->run([key](QSqlDatabase &c) { return selectColumn(c, key, QStringLiteral("xvalue")); });
+    const QVariant value = co_await std::move(pending);
     co_return textOf(value);
 }
 
 QCoro::Task<> GameBlockDBHelper::setGameValue(QString key, QString value, std::optional<QString> xValue)
 {
     const auto db = co_await database();
-    co_await db->run([key, value, xValue](QSqlDatabase &c) { return insertRow(c, key, value, xValue); });
+    QCoro::Task<QVariant> pending = db->run([key, value, xValue](QSqlDatabase &c) { return insertRow(c, key, value, xValue); });
+    co_await std::move(pending);
 }
 
 QCoro::Task<> GameBlockDBHelper::deleteByKey(QString key)
 {
     const auto db = co_await database();
-    co_await db->run([key](QSqlDatabase &c) { return deleteRow(c, key); });
+    QCoro::Task<QVariant> pending = db->run([key](QSqlDatabase &c) { return deleteRow(c, key); });
+    co_await std::move(pending);
 }
 
 } // namespace tarvo

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/session.h"
 #include "net/dioclient.h"
+#include "round/winningnumbercubit.h"
 #include "session/authcubit.h"
 #include "session/balancecubit.h"
 #include "session/depositblinkingcubit.h"
@@ -91,6 +92,39 @@ private Q_SLOTS:
     }
 
     void cleanup() { app_.reset(); }
+
+    void firstShowStartsEachGamesFeeds()
+    {
+        QVERIFY(openLobby(QStringLiteral("TA5150"), 100));
+        const QStringList expected{"/api/game/last10Results/1", "/api/game/last10Results/2",
+                                   "/api/game/last10Results/4", "/api/game/last10Results/6"};
+        auto resultRequests = [this] {
+            QStringList paths;
+            for (const QJsonValue &r : requests()) {
+                const QString path = r.toObject().value("path").toString();
+                if (path.startsWith(QLatin1String("/api/game/last10Results/")))
+                    paths << path;
+            }
+            return paths;
+        };
+        // Started in game order; they may reach the server in any order over parallel connections.
+        auto lastFour = [&] {
+            QStringList paths = resultRequests();
+            paths = paths.mid(paths.size() - 4);
+            paths.sort();
+            return paths;
+        };
+        QTRY_COMPARE(lastFour(), expected);
+        QVERIFY(lookup<Game1WinningNumberCubit>().isSubscribed());
+        QVERIFY(lookup<Game2WinningNumberCubit>().isSubscribed());
+        QVERIFY(lookup<Game3WinningNumberCubit>().isSubscribed());
+        QVERIFY(lookup<game4WinningNumberCubit>().isSubscribed());
+
+        // A later lobby page loads the results again (subscribing twice is refused by the container).
+        const int before = int(resultRequests().size());
+        navigator()->push(new GameSelection);
+        QTRY_COMPARE(resultRequests().size(), before + 4);
+    }
 
     void balanceAndNoticeFormats_data()
     {

@@ -7,6 +7,8 @@
 #include "core/session.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
+#include "round/roundqueries.h"
+#include "round/winningnumbercubit.h"
 #include "session/authcubit.h"
 #include "session/balancecubit.h"
 #include "session/depositblinkingcubit.h"
@@ -379,8 +381,26 @@ void GameSelection::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &GameSelection::startUp);
 }
 
+namespace {
+// The live parts the game screens rely on: the game's winning numbers and its last results.
+template <class G>
+void startRoundFeeds()
+{
+    try {
+        lookup<WinningNumberCubit<G>>().initializeWinnerSocket();
+    } catch (...) {
+        logException(std::current_exception(), QStringLiteral("GameSelection.initializeWinnerSocket"));
+    }
+    runDetached(lookup<Last10dataCubit<G>>().fetchLast10Results());
+}
+} // namespace
+
 void GameSelection::startUp()
 {
+    startRoundFeeds<Game1>();
+    startRoundFeeds<Game2>();
+    startRoundFeeds<Game3>();
+    startRoundFeeds<Game4>();
     runDetached(callWithdrawalApis());
     runDetached(hitBeforeWithdrawl());
 }

@@ -133,7 +133,7 @@ WithdrawalDialog *WithdrawalDialog::open(const QString &role, GameSelection *lob
 
 // Made under the lobby so that it sizes itself by the lobby's window before the layer takes it.
 WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
-    : QWidget(lobby), lobby_(lobby), role_(role)
+    : QWidget(lobby), lobby_(lobby), lobbyObject_(lobby), role_(role)
 {
     setObjectName(QStringLiteral("withdrawalDialog"));
     auto *layout = new QVBoxLayout(this);
@@ -268,7 +268,8 @@ void WithdrawalDialog::closeDialog() { dismissModalOf(this); }
 
 bool WithdrawalDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lobby_ && event->type() == QEvent::Resize)
+    // Compared as a plain QObject: the lobby may be half destroyed when its last events arrive.
+    if (watched == lobbyObject_ && event->type() == QEvent::Resize)
         relayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -56,6 +56,7 @@ private:
     void closeDialog();
 
     QPointer<GameSelection> lobby_;
+    const QObject *lobbyObject_;
     QString role_;
     QLabel *title_ = nullptr;
     QLabel *roleLabel_ = nullptr;

@@ -11,7 +11,7 @@ class TestTimerSource : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Due timers fire in order of their due time, ties in the order they were started, each
+    // Due timers fire in order of their due time, ties in the order they were scheduled, each
     // seeing now() at its due time.
     void virtualTimeFiresInOrder()
     {
@@ -27,7 +27,7 @@ private Q_SLOTS:
         source.advance(99ms);
         QVERIFY(fired.isEmpty());
         source.advance(251ms);
-        QCOMPARE(fired, (QStringList{"repeat@100", "repeat@200", "tie@200", "once@250", "repeat@300"}));
+        QCOMPARE(fired, (QStringList{"repeat@100", "tie@200", "repeat@200", "once@250", "repeat@300"}));
         QCOMPARE(source.now(), 350ms);
         QVERIFY(repeat->isActive());
         QVERIFY(!once->isActive());

@@ -34,7 +34,8 @@ public:
 TimerSource &realTimerSource();
 
 // Time moves only when advance() is called; due timers fire in order of their due time (ties in
-// the order they were started), each seeing now() equal to its due time.
+// the order they were scheduled: a repeating timer's next tick is scheduled when it fires), each
+// seeing now() equal to its due time.
 class VirtualTimerSource : public TimerSource {
 public:
     VirtualTimerSource();

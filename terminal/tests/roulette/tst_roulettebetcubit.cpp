@@ -4,7 +4,7 @@
 #include "net/livebetsocketservice.h"
 #include "roulette/betkeys.h"
 #include "roulette/roulettebetcubit.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "roulette/ui/betspotview.h"
 #include "roulette/ui/roulettetable.h"
 #include "screenshots.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -205,9 +205,10 @@ template <class G>
 QJsonDocument animationDocument()
 {
     if constexpr (std::is_same_v<G, Game1>)
-        return wheelGameDocument<Game1>({"#0b3d2e", "#c9a227", "#c62828", "#1b1b1b"});
+        // Transparent: the wheel screens' background shows around the wheel.
+        return wheelGameDocument<Game1>({"#00000000", "#c9a227", "#c62828", "#1b1b1b"});
     else if constexpr (std::is_same_v<G, Game2>)
-        return wheelGameDocument<Game2>({"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"});
+        return wheelGameDocument<Game2>({"#00000000", "#c9a227", "#1565c0", "#6a1b9a"});
     else if constexpr (std::is_same_v<G, Game3>)
         return rouletteDocument<Game3>("#0b3d2e");
     else

@@ -9,6 +9,7 @@
 #include "session/ui/reportbygameid.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
 
 namespace tarvo {

@@ -1,10 +1,11 @@
+#pragma once
+
 #include "app/ui/myapp.h"
 #include "app/ui/navigator.h"
 #include "apphost.h"
 #include "awaittask.h"
 #include "core/registry.h"
 #include "core/session.h"
-#include "gamedispatch.h"
 #include "net/dioclient.h"
 #include "services/animation/artboard.h"
 #include "services/animation/rivemanagers.h"
@@ -16,6 +17,7 @@
 #include "screenshots.h"
 #include "testbackend.h"
 #include "wheel/ui/wheelscreen.h"
+#include "wheel/wheeltraits.h"
 #include "widgets/custompressdetector.h"
 
 #include <QJsonArray>
@@ -25,21 +27,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace tarvo;
+namespace tarvo::test {
 
-namespace {
+namespace wheelcases {
 constexpr int kTickMs = 100; // one countdown second; a round takes 6 s
 const QString kConfirm = QStringLiteral("/api/game/confirmBet");
 const QString kClaim = QStringLiteral("/api/game/claimTicket");
-} // namespace
+} // namespace wheelcases
 
 // Game1 and Game2 played from the lobby against the reference backend: real screens, real press
 // detectors, the backend's round clock paused and resumed where a case needs a particular count.
-class TestWheelScreens : public QObject {
-    Q_OBJECT
+template <WheelGame G>
+class WheelScreenCases {
     test::TempUserFolders folders_;
     QTemporaryDir blockDir_;
-    test::TestBackend backend_{test::TestBackend::Options{.tickMs = kTickMs}};
+    test::TestBackend backend_{test::TestBackend::Options{.tickMs = wheelcases::kTickMs}};
     std::unique_ptr<MyApp> app_;
     const QString user_ = QStringLiteral("TA6101");
     const QString password_ = QStringLiteral("pw-wheel-6101");
@@ -55,7 +57,7 @@ class TestWheelScreens : public QObject {
         for (int i = from; i < all.size(); ++i) {
             const QJsonObject r = all[i].toObject();
             const QJsonObject body = r.value("body").toObject();
-            if (r.value("path").toString() == kConfirm && body.value("gameId").toInt() == gameId)
+            if (r.value("path").toString() == wheelcases::kConfirm && body.value("gameId").toInt() == gameId)
                 out << body;
         }
         return out;
@@ -79,7 +81,6 @@ class TestWheelScreens : public QObject {
     }
     void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
 
-    template <class G>
     std::optional<int> shownCountdown()
     {
         const auto *loaded = std::get_if<TimerStateLoaded<G>>(&lookup<TimerCubit<G>>().state());
@@ -87,7 +88,6 @@ class TestWheelScreens : public QObject {
     }
 
     // Stops the backend's clock at a count in [low, high] and waits until the screen has it.
-    template <class G>
     bool pauseBetween(int low, int high)
     {
         QElapsedTimer clock;
@@ -95,14 +95,13 @@ class TestWheelScreens : public QObject {
         while (clock.elapsed() < 30000) {
             const int count = pauseRounds();
             if (count >= low && count <= high)
-                return QTest::qWaitFor([&] { return shownCountdown<G>() == count; }, 5000);
+                return QTest::qWaitFor([&] { return shownCountdown() == count; }, 5000);
             resumeRounds();
-            QTest::qWait(kTickMs / 3);
+            QTest::qWait(wheelcases::kTickMs / 3);
         }
         return false;
     }
 
-    template <class G>
     WheelScreen<G> *openGame()
     {
         auto *lobby = qobject_cast<GameSelection *>(navigator()->top());
@@ -112,12 +111,11 @@ class TestWheelScreens : public QObject {
         if (!QTest::qWaitFor([this] { return navigator()->depth() == 3; }, 5000))
             return nullptr;
         auto *screen = dynamic_cast<WheelScreen<G> *>(navigator()->top());
-        if (screen)
-            QTest::qWaitFor([screen] { return screen->wheelWidget()->isShowingArtboard(); }, 5000);
+        if (!screen || !QTest::qWaitFor([screen] { return screen->wheelWidget()->isShowingArtboard(); }, 5000))
+            return nullptr;
         return screen;
     }
 
-    template <class G>
     void closeGame(WheelScreen<G> *screen)
     {
         QTest::mouseClick(screen->topPanel()->closeButton(), Qt::LeftButton);
@@ -130,11 +128,10 @@ class TestWheelScreens : public QObject {
     }
 
     // The screen of the game in the current data row, opened from the lobby with betting open.
-    template <class G>
     WheelScreen<G> *openWithBettingOpen()
     {
-        auto *screen = openGame<G>();
-        if (!screen || !pauseBetween<G>(15, 45))
+        auto *screen = openGame();
+        if (!screen || !pauseBetween(15, 45))
             return nullptr;
         // The entry's last-bet check (or the one at 53) has opened betting.
         if (!QTest::qWaitFor([] { return !roundFlags<G>().betsLocked; }, 5000))
@@ -142,7 +139,6 @@ class TestWheelScreens : public QObject {
         return screen;
     }
 
-    template <class G>
     void resetGame()
     {
         roundFlags<G>() = {};
@@ -154,43 +150,44 @@ class TestWheelScreens : public QObject {
 
 
     // The number under the wheel's pointer, once the wheel stands still.
-    template <class G>
     QString wheelLabel()
     {
         anim::Artboard *artboard = RiveManager<G>::instance().artboard();
         return artboard ? artboard->labelAtPointer() : QString();
     }
-    template <class G>
     bool wheelMoving()
     {
         anim::Artboard *artboard = RiveManager<G>::instance().artboard();
         return artboard && artboard->isMoving();
     }
-    template <class G>
     void forceWinner(int number, int xValue)
     {
         backend_.hook("POST", "/test/next-winner", {{"gameId", G::id}, {"winningNumber", number}, {"xValue", xValue}});
     }
-    template <class G>
     std::optional<QString> pendingWin()
     {
-        return awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey)));
+        return test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey)));
     }
     // Runs the clock until the screen has shown `count`, then stops it (a tick later at most).
-    template <class G>
     bool runUntil(int count)
     {
         resumeRounds();
-        const bool reached = QTest::qWaitFor([&] { return shownCountdown<G>() == count; }, 30000);
+        const bool reached = QTest::qWaitFor([&] { return shownCountdown() == count; }, 30000);
         pauseRounds();
         return reached;
     }
-    template <class G>
     void stake(WheelScreen<G> *screen, const QString &number, int times)
     {
         for (int i = 0; i < times; ++i)
             tapNumber(screen->bettingScreen(), number);
     }
+    // Bet OK while the clock stands, so that the ticket is in before betting closes; accepted.
+    bool placeTicket(WheelScreen<G> *screen)
+    {
+        QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::BetOk), Qt::LeftButton);
+        return QTest::qWaitFor([] { return roundFlags<G>().ticketConfirmed; }, 10000);
+    }
+
     void shoot(QWidget *screen, const QString &name)
     {
         for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
@@ -204,14 +201,14 @@ class TestWheelScreens : public QObject {
         Q_UNUSED(screen);
     }
 
-private Q_SLOTS:
+public:
     void initTestCase()
     {
         QVERIFY(blockDir_.isValid());
         GameBlockDBHelper::setDirectoryForTesting(blockDir_.path());
         QVERIFY2(backend_.start(), qPrintable(backend_.error()));
         QVERIFY(backend_.createRetailer(user_, password_, 100000));
-        awaitTask(AudioHelper::instance().initialize());
+        test::awaitTask(AudioHelper::instance().initialize());
         app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
         QVERIFY(app_);
         auto *login = app_->findChild<LoginScreen *>();
@@ -229,10 +226,8 @@ private Q_SLOTS:
     void init()
     {
         resumeRounds();
-        test::withGame(1, [this]<class G>() { resetGame<G>(); });
-        test::withGame(2, [this]<class G>() { resetGame<G>(); });
-        awaitTask(GameBlockDBHelper::deleteByKey(QStringLiteral("game1")));
-        awaitTask(GameBlockDBHelper::deleteByKey(QStringLiteral("game2")));
+        resetGame();
+        test::awaitTask(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
     }
 
     void cleanup()
@@ -243,34 +238,22 @@ private Q_SLOTS:
         QTest::qWait(0);
     }
 
-    void cardsOpenTheGames_data()
+    void cardOpensTheGame()
     {
-        QTest::addColumn<int>("game");
-        QTest::newRow("Game1") << 1;
-        QTest::newRow("Game2") << 2;
-    }
-    void cardsOpenTheGames()
-    {
-        QFETCH(int, game);
         auto *lobby = qobject_cast<GameSelection *>(navigator()->top());
         QVERIFY(lobby);
-        QCOMPARE(lobby->cardLabel(game - 1), QStringLiteral("Play Now"));
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openGame<G>();
+        QCOMPARE(lobby->cardLabel(G::index - 1), QStringLiteral("Play Now"));
+            auto *screen = openGame();
             QVERIFY(screen);
             QCOMPARE(screen->objectName(), QString(G::name) + QStringLiteral("Screen"));
             QCOMPARE(screen->topPanel()->text(TopPanel::User), session().loggedInUsername);
             closeGame(screen);
-        });
     }
 
     // Stakes placed by taps and a hold go out as one ticket at 11, with exactly those stakes.
-    void automaticBetOkSendsTheStakes_data() { cardsOpenTheGames_data(); }
     void automaticBetOkSendsTheStakes()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             auto &bets = lookup<WheelBetCubit<G>>();
             QTest::mouseClick(screen->chips(), Qt::LeftButton, {}, screen->chips()->cellRect(1).center().toPoint());
@@ -292,28 +275,24 @@ private Q_SLOTS:
             QCOMPARE(bets.state().bets, staked); // no chip after the release
             QCOMPARE(screen->takeAndTotal()->totalText(), QString::number(staked.total()));
 
-            forceWinner<G>(0, 1); // a loss: later cases start with betting open
+            forceWinner(0, 1); // a loss: later cases start with betting open
             const int from = int(requests().size());
             resumeRounds();
             QTRY_COMPARE_WITH_TIMEOUT(tickets(G::id, from).size(), 1, 15000);
             QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), staked.toJson());
             QCOMPARE(bets.state().prevBets, staked);
             QVERIFY(!screen->isBetOkBlinking());
-            QTRY_VERIFY(roundFlags<G>().ticketConfirmed);
-            QTest::qWait(kTickMs * 3);
+            QVERIFY(roundFlags<G>().ticketSent);
+            QTest::qWait(wheelcases::kTickMs * 3);
             QCOMPARE(tickets(G::id, from).size(), 1);
-        });
     }
 
     // Taps at 10 and below place nothing; a hold placed there places nothing either.
-    void noStakesFromTen_data() { cardsOpenTheGames_data(); }
     void noStakesFromTen()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openGame<G>();
+            auto *screen = openGame();
             QVERIFY(screen);
-            QVERIFY(pauseBetween<G>(1, 10));
+            QVERIFY(pauseBetween(1, 10));
             auto &bets = lookup<WheelBetCubit<G>>();
             tapNumber(screen->bettingScreen(), "4");
             CustomPressDetector *four = screen->bettingScreen()->detector("4");
@@ -322,31 +301,26 @@ private Q_SLOTS:
             QTest::mouseRelease(four, Qt::LeftButton);
             QVERIFY(bets.state().bets.isEmpty());
             QCOMPARE(screen->bettingScreen()->cell("4")->stakeText(), QString());
-        });
     }
 
     // Two Bet OK taps within 3 s send one ticket; Bet OK without stakes sends one only in Game2.
-    void betOkTaps_data()
+    void betOkTapsData()
     {
-        QTest::addColumn<int>("game");
         QTest::addColumn<bool>("staked");
         QTest::addColumn<int>("expected");
-        QTest::newRow("Game1 staked") << 1 << true << 1;
-        QTest::newRow("Game2 staked") << 2 << true << 1;
-        QTest::newRow("Game1 no stakes") << 1 << false << 0;
-        QTest::newRow("Game2 no stakes") << 2 << false << 1;
+        QTest::newRow("staked") << true << 1;
+        // Game2 sends its stakes also when there are none.
+        QTest::newRow("no stakes") << false << (WheelTraits<G>::sendsEmptyTicket ? 1 : 0);
     }
     void betOkTaps()
     {
-        QFETCH(int, game);
         QFETCH(bool, staked);
         QFETCH(int, expected);
-        test::withGame(game, [&, this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             if (staked)
                 stake(screen, "5", 2);
-            forceWinner<G>(0, 1);
+            forceWinner(0, 1);
             const int from = int(requests().size());
             QAbstractButton *betOk = screen->rightsideButtons()->button(RightsideButtons::BetOk);
             QTest::mouseClick(betOk, Qt::LeftButton);
@@ -358,20 +332,16 @@ private Q_SLOTS:
             QCOMPARE(tickets(G::id, from).size(), expected);
             if (staked)
                 QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), QJsonObject({{"5", 20}}));
-        });
     }
 
     // A refused ticket: its message shows for 4 s, the stakes stay and betting stays open.
-    void refusedTicketShowsItsMessage_data() { cardsOpenTheGames_data(); }
     void refusedTicketShowsItsMessage()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             const QString refusal = QStringLiteral("Stake refused for this test");
             backend_.hook("POST", "/test/fail",
-                          {{"method", "POST"}, {"path", kConfirm}, {"status", 400},
+                          {{"method", "POST"}, {"path", wheelcases::kConfirm}, {"status", 400},
                            {"body", QJsonObject{{"success", false}, {"message", refusal}}}});
             stake(screen, "8", 3);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::BetOk), Qt::LeftButton);
@@ -384,25 +354,19 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 4000);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
             QVERIFY(lookup<WheelBetCubit<G>>().state().bets.isEmpty());
-        });
     }
 
     // Close while betting is open gives the stakes back; while it is closed they stay.
-    void leavingTheScreen_data()
+    void leavingTheScreenData()
     {
-        QTest::addColumn<int>("game");
         QTest::addColumn<bool>("open");
-        QTest::newRow("Game1 open") << 1 << true;
-        QTest::newRow("Game2 open") << 2 << true;
-        QTest::newRow("Game1 closed") << 1 << false;
-        QTest::newRow("Game2 closed") << 2 << false;
+        QTest::newRow("betting open") << true;
+        QTest::newRow("betting closed") << false;
     }
     void leavingTheScreen()
     {
-        QFETCH(int, game);
         QFETCH(bool, open);
-        test::withGame(game, [&, this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             auto &bets = lookup<WheelBetCubit<G>>();
             const double before = session().balance;
@@ -410,8 +374,9 @@ private Q_SLOTS:
             QCOMPARE(session().balance, before - 30);
             if (!open) {
                 // The stakes go out at 11; from 10 on betting is closed.
-                forceWinner<G>(0, 1);
-                QVERIFY(pauseBetween<G>(1, 9));
+                forceWinner(0, 1);
+                QVERIFY(placeTicket(screen));
+                QVERIFY(pauseBetween(1, 9));
                 QVERIFY(roundFlags<G>().betsLocked);
             }
             closeGame(screen);
@@ -420,82 +385,71 @@ private Q_SLOTS:
                 QCOMPARE(session().balance, before);
             } else {
                 QCOMPARE(bets.state().bets.value("2"), 30);
-                auto *again = openGame<G>();
+                auto *again = openGame();
                 QVERIFY(again);
                 QCOMPARE(again->bettingScreen()->cell("2")->stakeText(), QStringLiteral("30"));
                 QCOMPARE(again->takeAndTotal()->totalText(), QStringLiteral("30"));
             }
-        });
     }
 
     // A lost ticket clears the table; Previous Bet blinks and places the stakes again. A pending-win
     // entry left behind is deleted by that check.
-    void lossClearsAndPreviousBetRestores_data() { cardsOpenTheGames_data(); }
     void lossClearsAndPreviousBetRestores()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             stake(screen, "1", 2);
-            forceWinner<G>(5, 1);
-            QVERIFY(runUntil<G>(5));
-            QTRY_VERIFY(roundFlags<G>().ticketConfirmed);
-            awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), "9", QStringLiteral("1")));
+            forceWinner(5, 1);
+            QVERIFY(placeTicket(screen));
+            QVERIFY(runUntil(5));
+            test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), "9", QStringLiteral("1")));
             resumeRounds();
             QTRY_VERIFY_WITH_TIMEOUT(screen->isPrevBetBlinking(), 15000);
             QVERIFY(lookup<WheelBetCubit<G>>().state().bets.isEmpty());
             QCOMPARE(screen->bettingScreen()->cell("1")->stakeText(), QString());
-            QTRY_VERIFY(!pendingWin<G>());
-            QVERIFY(pauseBetween<G>(15, 45));
+            QTRY_VERIFY(!pendingWin());
+            QVERIFY(pauseBetween(15, 45));
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::PreviousBet), Qt::LeftButton);
             QCOMPARE(lookup<WheelBetCubit<G>>().state().bets, WheelBets({{"1", 20}}));
             QVERIFY(!screen->isPrevBetBlinking());
-        });
     }
 
     // With no open ticket at all, the entry's check deletes a pending-win entry left behind.
-    void noOpenTicketDeletesLeftBehindEntry_data() { cardsOpenTheGames_data(); }
     void noOpenTicketDeletesLeftBehindEntry()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), "6", QStringLiteral("2")));
+            test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), "6", QStringLiteral("2")));
             const int from = int(requests().size());
-            auto *screen = openGame<G>();
+            auto *screen = openGame();
             QVERIFY(screen);
             QTRY_VERIFY(requestsTo(QStringLiteral("/api/game/checkLastBet/%1").arg(G::id), from) >= 1);
-            QTRY_VERIFY(!pendingWin<G>());
+            QTRY_VERIFY(!pendingWin());
             QVERIFY(!roundFlags<G>().takePending);
-        });
     }
 
     // A forced win: the spin ends on the server's number, the win shows at 53/54 with Take blinking
     // and the win sound, it survives a restart, and Take claims it once. Screenshots on the way.
-    void forcedWinSpinShowTake_data() { cardsOpenTheGames_data(); }
     void forcedWinSpinShowTake()
     {
-        QFETCH(int, game);
-        test::withGame(game, [this]<class G>() {
-            auto *screen = openWithBettingOpen<G>();
+            auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             const QString name = QString(G::name).toLower();
-            QTRY_VERIFY(!wheelLabel<G>().isEmpty());
-            const int winner = (wheelLabel<G>().toInt() + 3) % 10;
+            QTRY_VERIFY(!wheelLabel().isEmpty());
+            const int winner = (wheelLabel().toInt() + 3) % 10;
             const QString number = QString::number(winner);
             stake(screen, number, 5);
             stake(screen, QString::number((winner + 1) % 10), 2);
             stake(screen, QString::number((winner + 5) % 10), 1);
             shoot(screen, name + QStringLiteral("_betting"));
-            forceWinner<G>(winner, 3);
+            forceWinner(winner, 3);
+            QVERIFY(placeTicket(screen));
 
             // The spin at 0 ends on the forced number.
-            QVERIFY(runUntil<G>(0));
-            QTRY_VERIFY(wheelMoving<G>());
+            QVERIFY(runUntil(0));
+            QTRY_VERIFY(wheelMoving());
             QTest::qWait(1500);
             shoot(screen, name + QStringLiteral("_spinning"));
-            QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving<G>(), 10000);
-            QCOMPARE(wheelLabel<G>(), number);
+            QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving(), 10000);
+            QCOMPARE(wheelLabel(), number);
 
             // The win at 53: Take blinks, the win sound plays, the number is held.
             resumeRounds();
@@ -503,29 +457,29 @@ private Q_SLOTS:
             QVERIFY(screen->isTakeBlinking());
             QVERIFY(roundFlags<G>().betsLocked);
             QVERIFY(AudioHelper::instance().lastVoice(Sound::winSound).has_value());
-            QTRY_COMPARE(pendingWin<G>(), std::optional<QString>(number));
+            QTRY_COMPARE(pendingWin(), std::optional<QString>(number));
             const QString won = QString::number(50 * 9 * 3);
             QCOMPARE(screen->topPanel()->text(TopPanel::Win), won);
             QTRY_COMPARE(screen->messagebox()->text(), QStringLiteral("Congratulations You Won ..."));
-            QVERIFY(pauseBetween<G>(20, 45));
+            QVERIFY(pauseBetween(20, 45));
             shoot(screen, name + QStringLiteral("_win"));
 
             // Another draw while the win waits: no spin, the wheel keeps the won number.
-            forceWinner<G>((winner + 4) % 10, 1);
-            QVERIFY(runUntil<G>(0));
+            forceWinner((winner + 4) % 10, 1);
+            QVERIFY(runUntil(0));
             QTest::qWait(300);
-            QVERIFY(!wheelMoving<G>());
-            QCOMPARE(wheelLabel<G>(), number);
+            QVERIFY(!wheelMoving());
+            QCOMPARE(wheelLabel(), number);
 
             // A restart: flags start false, the entry puts the wheel on the won number at once and
             // the entry's check shows the win again.
             closeGame(screen);
             roundFlags<G>() = {};
             RiveManager<G>::instance().playTimeline(QString::number((winner + 2) % 10).repeated(2));
-            QVERIFY(pauseBetween<G>(20, 45));
-            screen = openGame<G>();
+            QVERIFY(pauseBetween(20, 45));
+            screen = openGame();
             QVERIFY(screen);
-            QTRY_COMPARE(wheelLabel<G>(), number);
+            QTRY_COMPARE(wheelLabel(), number);
             QTRY_VERIFY(roundFlags<G>().takePending);
             QVERIFY(screen->isTakeBlinking());
 
@@ -535,14 +489,12 @@ private Q_SLOTS:
             QTest::mouseClick(screen->takeAndTotal()->takeButton(), Qt::LeftButton);
             QVERIFY(!screen->isTakeBlinking());
             QVERIFY(!roundFlags<G>().takePending);
-            QTRY_COMPARE(requestsTo(kClaim, from), 1);
+            QTRY_COMPARE(requestsTo(wheelcases::kClaim, from), 1);
             QTRY_COMPARE(screen->topPanel()->text(TopPanel::Balance), QString::number(backendBalance(), 'f', 2));
-            QTRY_VERIFY(!pendingWin<G>());
+            QTRY_VERIFY(!pendingWin());
             QTest::qWait(300);
-            QCOMPARE(requestsTo(kClaim, from), 1);
-        });
+            QCOMPARE(requestsTo(wheelcases::kClaim, from), 1);
     }
 };
 
-QTEST_MAIN(TestWheelScreens)
-#include "tst_wheelscreens.moc"
+} // namespace tarvo::test

@@ -1,16 +1,16 @@
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "core/registry.h"
 #include "core/session.h"
 #include "net/dioclient.h"
 #include "round/winningnumbercubit.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
-#include "session/depositblinkingcubit.h"
-#include "session/ui/gameselection.h"
-#include "session/ui/loginscreen.h"
-#include "session/ui/withdrawaldialog.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "account/depositblinkingcubit.h"
+#include "lobby/ui/gameselection.h"
+#include "lobby/ui/loginscreen.h"
+#include "lobby/ui/withdrawaldialog.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
@@ -170,7 +170,10 @@ private Q_SLOTS:
     {
         navigator()->push(new GameSelection);
         QCOMPARE(lobby()->userText(), QStringLiteral("User"));
-        for (int i = 0; i < 4; ++i) {
+        // Game1 and Game2 have their screens (their own tests open them); Game3 and Game4 not yet.
+        QCOMPARE(lobby()->cardLabel(0), QStringLiteral("Play Now"));
+        QCOMPARE(lobby()->cardLabel(1), QStringLiteral("Play Now"));
+        for (int i = 2; i < 4; ++i) {
             QCOMPARE(lobby()->cardLabel(i), QStringLiteral("Coming Soon"));
             QTest::mouseClick(lobby()->card(i), Qt::LeftButton);
             QCOMPARE(navigator()->depth(), 2);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "awaittask.h"
 #include "core/registry.h"
@@ -11,9 +11,9 @@
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
-#include "session/balancecubit.h"
-#include "session/ui/gameselection.h"
-#include "session/ui/loginscreen.h"
+#include "account/balancecubit.h"
+#include "lobby/ui/gameselection.h"
+#include "lobby/ui/loginscreen.h"
 #include "screenshots.h"
 #include "testbackend.h"
 #include "wheel/ui/wheelscreen.h"

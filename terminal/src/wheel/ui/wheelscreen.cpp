@@ -1,12 +1,12 @@
 #include "wheel/ui/wheelscreen.h"
 
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
 #include "services/animation/rivemanagers.h"
-#include "session/balancecubit.h"
-#include "session/ui/reportbygameid.h"
+#include "account/balancecubit.h"
+#include "reports/ui/reportbygameid.h"
 
 #include <QPainter>
 #include <QPaintEvent>

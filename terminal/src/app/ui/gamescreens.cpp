@@ -1,0 +1,20 @@
+#include "app/ui/gamescreens.h"
+
+#include "lobby/ui/gamecards.h"
+#include "wheel/ui/wheelscreen.h"
+
+namespace tarvo {
+
+// The one place a game screen is attached to its lobby card, in card order (Game1..Game4).
+// An empty factory leaves the card reading "Coming Soon".
+void installGameScreens()
+{
+    setGameScreens({
+        [] { return new Game1Screen; },
+        [] { return new Game2Screen; },
+        nullptr, // Game3
+        nullptr, // Game4
+    });
+}
+
+} // namespace tarvo

@@ -1,3 +1,4 @@
+#include "wheel/ui/wheelscreen.h"
 #include "wheelscreencases.h"
 
 using namespace tarvo;

@@ -31,22 +31,22 @@ double windowHeight(const QWidget *w) { return w->parentWidget() ? w->parentWidg
 QPixmap chipGlow(double diameter)
 {
     const double blur = 15, spread = 2;
-    const double side = diameter + 2 * (spread + blur * 2);
+    const double side = diameter + 2 * (spread + blur);
     QPixmap out(QSize(int(std::ceil(side)), int(std::ceil(side))));
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(side / 2, side / 2);
     const double inner = diameter / 2 + spread;
-    QRadialGradient g(c, inner + blur * 2);
-    const double edge = inner / (inner + blur * 2);
+    QRadialGradient g(c, inner + blur);
+    const double edge = inner / (inner + blur);
     g.setColorAt(0, QColor(255, 235, 59, 204));
     g.setColorAt(edge, QColor(255, 235, 59, 204));
     g.setColorAt(std::min(1.0, edge + (1 - edge) * 0.45), QColor(255, 235, 59, 70));
     g.setColorAt(1, QColor(255, 235, 59, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(c, inner + blur * 2, inner + blur * 2);
+    p.drawEllipse(c, inner + blur, inner + blur);
     return out;
 }
 
@@ -73,9 +73,11 @@ SelectCurrentChip::SelectCurrentChip(const WheelLook &look, std::function<void(i
 
 QRectF SelectCurrentChip::cellRect(int index) const
 {
-    const double cellW = width() / 3.0;
+    // The grid keeps clear of the view's edges by the selected chip's glow.
+    const double inset = width() / 6.0 * 0.12 + 18;
+    const double cellW = (width() - 2 * inset) / 3.0;
     const double cellH = cellW / 2;
-    return QRectF(cellW * (index % 3), (cellH + kRowGap) * (index / 3), cellW, cellH);
+    return QRectF(inset + cellW * (index % 3), inset + (cellH + kRowGap) * (index / 3), cellW, cellH);
 }
 
 void SelectCurrentChip::resizeEvent(QResizeEvent *event)

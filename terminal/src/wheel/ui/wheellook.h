@@ -16,7 +16,7 @@ struct WheelLook {
 
     // Wheel view: the artboard box and the logo over its lower part.
     double wheelLeftW = -1; // negative: centred
-    double wheelTopW = 0;   // top as a fraction of W (Game1) …
+    double wheelTopW = 0.05; // top as a fraction of W (Game1) …
     double wheelTopH = 0;   // … or of H (Game2)
     double wheelSize = 0.65;
     bool wheelLogo = true;
@@ -67,6 +67,7 @@ inline WheelLook wheelLook<Game2>()
     look.folder = QString(Game2::assetFolder);
     look.background = QStringLiteral("BG.png");
     look.wheelLeftW = 0.103;
+    look.wheelTopW = 0;
     look.wheelTopH = 0.11;
     look.wheelSize = 0.7;
     look.wheelLogo = false;

@@ -204,13 +204,14 @@ QJsonDocument rouletteDocument(const char *background)
 // How each game's artboard looks.
 template <class G>
 struct ArtboardLook;
+// The wheel games' artboards are transparent: their screens' background shows around the wheel.
 template <>
 struct ArtboardLook<Game1> {
-    static Palette palette() { return {"#0b3d2e", "#c9a227", "#c62828", "#1b1b1b"}; }
+    static Palette palette() { return {"#00000000", "#c9a227", "#c62828", "#1b1b1b"}; }
 };
 template <>
 struct ArtboardLook<Game2> {
-    static Palette palette() { return {"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"}; }
+    static Palette palette() { return {"#00000000", "#c9a227", "#1565c0", "#6a1b9a"}; }
 };
 template <>
 struct ArtboardLook<Game3> {

@@ -506,10 +506,15 @@ private Q_SLOTS:
             }
         } recorder;
         rig.table->installEventFilter(&recorder);
+        QCOMPARE(rig.table->pictureRenders(), 1);
         rig.bets.placeBet(17, 10);
         const auto *spot = rig.table->spotAt(rig.table->mapFrom(&rig.window, rig.at(grid(5.5, 1.5))));
         QTRY_VERIFY(!recorder.painted.isEmpty());
         QVERIFY((recorder.painted - spot->detector->geometry()).isEmpty());
+        rig.press(grid(5.5, 1.5)); // a highlight and a chip more
+        rig.release(grid(5.5, 1.5));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.table->pictureRenders(), 1);
     }
 
     // Both tables at 1920 × 1080 with every spot's outline over the picture, for a look by eye.

@@ -66,7 +66,11 @@ const QImage &tablePicture(const QString &path)
 } // namespace
 
 template <class G>
-RouletteTable<G>::RouletteTable(RouletteTableDeps<G> deps, QWidget *parent) : QWidget(parent), deps_(std::move(deps))
+RouletteTable<G>::RouletteTable(RouletteTableDeps<G> deps, QWidget *parent)
+    : QWidget(parent), deps_(std::move(deps)), layer_([this](QPainter &p, const QSize &size) {
+          p.setRenderHint(QPainter::SmoothPixmapTransform);
+          p.drawImage(QRect(QPoint(0, 0), size), picture_);
+      })
 {
     env_.timers = deps_.timers;
     env_.sounds = deps_.sounds;
@@ -190,13 +194,6 @@ void RouletteTable<G>::relayout()
 
     if (box != box_) {
         box_ = box;
-        const qreal dpr = devicePixelRatioF();
-        if (!picture_.isNull() && !box.isEmpty()) {
-            layer_ = QPixmap::fromImage(picture_.scaled(box.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            layer_.setDevicePixelRatio(dpr);
-        } else {
-            layer_ = QPixmap();
-        }
         const auto places = tl::spots(zerosOf<G>(), QSizeF(box.size()));
         const tl::Units u{QSizeF(box.size())};
         for (size_t i = 0; i < spots_.size() && i < places.size(); ++i) {
@@ -278,19 +275,15 @@ void RouletteTable<G>::setMessageLine(QWidget *line)
     relayout();
 }
 
+// Only the picture is painted here: a changed spot repaints its own rectangle, and the picture
+// beneath it is blitted from the cached layer.
 template <class G>
 void RouletteTable<G>::paintEvent(QPaintEvent *event)
 {
-    if (layer_.isNull())
+    if (picture_.isNull() || box_.isEmpty())
         return;
     QPainter p(this);
-    const QRect dirty = event->rect().intersected(box_);
-    if (dirty.isEmpty())
-        return;
-    const qreal dpr = layer_.devicePixelRatio();
-    const QRect local = dirty.translated(-box_.topLeft());
-    p.drawPixmap(dirty, layer_,
-                 QRectF(local.x() * dpr, local.y() * dpr, local.width() * dpr, local.height() * dpr));
+    blitRegion(p, layer_.pixmap(box_.size(), devicePixelRatioF()), event->region() & box_, box_.topLeft());
 }
 
 template <class G>

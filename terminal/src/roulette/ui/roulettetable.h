@@ -9,8 +9,9 @@
 #include "round/prevblinkcubit.h"
 #include "round/roundqueries.h"
 #include "round/timercubit.h"
+#include "widgets/layercache.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,6 +63,8 @@ public:
         requires std::same_as<G, Game3>;
 
     QRect tableBox() const { return box_; }
+    // How often the picture has been drawn into its layer (once per box size).
+    int pictureRenders() const { return layer_.paints(); }
     const std::vector<Spot> &spots() const { return spots_; }
     // The spot that receives a touch at `pos` (table coordinates), or none.
     const Spot *spotAt(QPoint pos) const;
@@ -88,7 +91,7 @@ private:
     std::vector<Spot> spots_;
     QRect box_;
     QImage picture_;
-    QPixmap layer_; // the picture at the box's size and the device pixel ratio
+    LayerCache layer_; // the picture stretched to the box, at the device pixel ratio
     QPointer<QWidget> strip_;
     QPointer<QWidget> messageLine_;
     bool guardedOnce_ = false;

@@ -30,7 +30,8 @@ function frames(server, auth, enough) {
       if (text.startsWith('0')) ws.send(`40${JSON.stringify(auth)}`);
       if (text === '2') ws.send('3');
       const m = /^42\["([^"]+)"/.exec(text);
-      const kind = m ? `event-${m[1]}` : `frame-${text.slice(0, 2)}`;
+      const names = { 0: 'open', 2: 'ping', 40: 'connect', 41: 'disconnect', 44: 'connect-error' };
+      const kind = m ? `event-${m[1]}` : names[text.match(/^\d+/)?.[0]] ?? 'frame';
       if (!seen.has(kind)) seen.set(kind, text);
       if (enough(seen)) {
         clearTimeout(timer);
@@ -45,7 +46,8 @@ const server = await startTestServer({ tickMs: 5 });
 try {
   const client = await loggedIn(server, 'seedretailer');
   const live = await frames(server, { token: client.token },
-    (seen) => ['event-countdown', 'event-winningNumberGame1'].every((k) => seen.has(k)) && seen.size >= 5);
+    (seen) => ['countdown', 'winningNumber_SD1', 'winningNumber_SD2', 'winningNumber_Single0', 'winningNumber_Double0']
+      .every((e) => seen.has(`event-${e}`)));
   const refused = await frames(server, { token: 'not-a-token' }, (seen) => seen.has('event-error'));
   for (const [kind, text] of [...live, ...refused]) {
     // Tokens and session ids are random each run; keep their shape, not their value.

@@ -84,6 +84,8 @@ export function openDb(file) {
   const db = new Database(file, { timeout: 5000 });
   db.pragma('busy_timeout = 5000');
   db.pragma('journal_mode = WAL');
+  // In WAL mode NORMAL may lose the last commits (tickets, payouts) on a power cut; FULL syncs each one.
+  db.pragma('synchronous = FULL');
   db.pragma('foreign_keys = ON');
   // Every transaction takes the write lock up front (BEGIN IMMEDIATE): a deferred one that reads and
   // then writes fails at once with SQLITE_BUSY when the server and the admin tool write together,
@@ -92,6 +94,15 @@ export function openDb(file) {
   db.transaction = (fn) => deferred(fn).immediate;
   db.exec(SCHEMA);
   return db;
+}
+
+// The durability settings of a live connection, as SQLite reports them.
+export function storageSettings(db) {
+  const names = ['off', 'normal', 'full', 'extra'];
+  return {
+    journalMode: db.pragma('journal_mode', { simple: true }),
+    synchronous: names[db.pragma('synchronous', { simple: true })] ?? 'unknown',
+  };
 }
 
 export function getMeta(db, key) {

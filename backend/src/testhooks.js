@@ -1,6 +1,7 @@
 import express from 'express';
 import { gameById, isValidResult } from './games.js';
 import { ok, fail } from './reply.js';
+import { storageSettings } from './db.js';
 
 const REQUEST_LOG_LIMIT = 2000;
 
@@ -39,12 +40,13 @@ export class TestHooks {
     };
   }
 
-  router({ clock, sockets, tokens }) {
+  router({ clock, sockets, tokens, db }) {
     const r = express.Router();
     r.use((req, res, next) => (isLoopback(req.socket.remoteAddress) ? next() : fail(res, 403, 'Loopback only')));
     r.get('/events', (req, res) => ok(res, sockets.events));
     r.get('/requests', (req, res) => ok(res, this.requests));
     r.get('/sockets', (req, res) => ok(res, sockets.sockets()));
+    r.get('/storage', (req, res) => ok(res, storageSettings(db)));
     r.post('/next-winner', (req, res) => {
       const { gameId, winningNumber, xValue = 1 } = req.body;
       const game = gameById(gameId);

@@ -77,6 +77,8 @@ test('main.js prints its listening line, serves a verified certificate, and a re
     ]);
 
     const c = new Client(first.server);
+    assert.deepEqual((await c.get('/test/storage')).body.data, { journalMode: 'wal', synchronous: 'full' },
+      'the running server commits durably');
     assert.equal((await c.login('TA800', PASSWORD)).status, 200);
     assert.equal((await c.post(`/api/userBalance/approveTransaction/${dep.transactionId}`, { status: true })).body.data.balance, 575.5);
     const countdown = await pauseWhileOpen(c);

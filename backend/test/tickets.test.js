@@ -113,29 +113,24 @@ test('a win is computed at the draw, waits until claimed, and is paid exactly on
   assert.equal(d0.body.data.xValue, 1);
 });
 
-test('last-bet check: a loss is reported once; otherwise each game gets its no-ticket answer', async () => {
+test('last-bet check: a loss is reported once; otherwise every game gets the same no-ticket answer', async () => {
   const c = await loggedIn(server, 'TA305');
   const tickets = {};
   for (const [gameId, key] of [[1, '1'], [2, '1'], [4, '1'], [6, '1']]) {
     tickets[gameId] = (await bet(c, gameId, { [key]: 10 })).body.data.ticketId;
     await setWinner(gameId, '2', gameId <= 2 ? 1 : 1);
   }
-  const noTicket = {
-    1: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-    2: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-    4: { success: true, message: 'No open ticket' },
-    6: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-  };
-  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId], 'nothing drawn yet');
+  const noTicket = { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } };
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket, 'nothing drawn yet');
   draw();
   for (const gameId of [1, 2, 4, 6]) {
     assert.deepEqual(await check(c, gameId),
       { success: false, message: 'The last ticket did not win', data: { winAmount: 0, ticketId: tickets[gameId] } });
-    assert.deepEqual(await check(c, gameId), noTicket[gameId], 'reported once');
+    assert.deepEqual(await check(c, gameId), noTicket, 'reported once');
     assert.equal((await claim(c, gameId, tickets[gameId])).status, 409, 'a lost ticket cannot be claimed');
   }
   draw();
-  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId]);
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket);
 });
 
 test('reports list the day\'s tickets of one game with their bets and results', async () => {

@@ -73,9 +73,7 @@ export function gameRoutes({ db, clock }) {
       return res.json({ success: false, message: 'The last ticket did not win',
         data: { winAmount: 0, ticketId: String(result.ticketId) } });
     }
-    // Nothing open. Game3 reopens betting by its own count, so it gets no state at all; the others
-    // only reopen on a loaded answer.
-    if (game.id === 4) return res.json({ success: true, message: 'No open ticket' });
+    // Nothing open: the same loaded answer for every game; an empty ticketId tells it apart from a loss.
     res.json({ success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } });
   }));
 

@@ -21,6 +21,8 @@ export const DEFAULTS = {
   tickMs: 1000,
   accessTtl: 900,
   refreshTtl: 7 * 24 * 3600,
+  // How long a just-spent refresh token still answers its new pair (racing refreshes of one client).
+  refreshGraceMs: 10_000,
   testHooks: false,
 };
 
@@ -30,7 +32,7 @@ export async function startServer(options = {}) {
   const o = { ...DEFAULTS, ...options };
   const db = openDb(o.db);
   const tls = ensureTls(o.tlsDir);
-  const tokens = new Tokens(db, { accessTtlS: o.accessTtl, refreshTtlS: o.refreshTtl });
+  const tokens = new Tokens(db, { accessTtlS: o.accessTtl, refreshTtlS: o.refreshTtl, refreshGraceMs: o.refreshGraceMs });
   tokens.purgeExpired();
   const hooks = o.testHooks ? new TestHooks() : null;
 

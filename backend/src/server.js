@@ -70,7 +70,7 @@ export async function startServer(options = {}) {
 
   const server = https.createServer({ cert: tls.cert, key: tls.key }, app);
   const io = new IoServer(server, { transports: ['websocket'], serveClient: false, maxHttpBufferSize: 64 * 1024 });
-  const sockets = new SessionSockets(io, { tokens, errorRepeatMs: 30 * o.tickMs });
+  const sockets = new SessionSockets(io, { tokens, errorRepeatMs: o.socketErrorRepeatMs ?? 30 * o.tickMs });
   if (hooks) app.use('/test', hooks.router({ clock, sockets, tokens, db }));
   app.use((req, res) => fail(res, 404, 'Not found'));
   // Bodies that do not parse, oversized bodies and unexpected faults all end here as JSON.

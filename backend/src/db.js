@@ -124,3 +124,44 @@ export function moveMoney(db, userId, kind, amount, refId, now = Date.now()) {
 }
 
 export class MoneyError extends Error {}
+
+// Runs the write jobs queued in one turn of the event loop in one transaction, so that the tickets and
+// claims arriving together share one sync to disk. Each job runs in its own savepoint (a refused one
+// undoes only itself) and its promise settles only after the commit, so no reply runs ahead of the disk.
+export class GroupCommit {
+  constructor(db) {
+    this.db = db;
+    this.queue = [];
+    this.scheduled = false;
+  }
+
+  run(job) {
+    return new Promise((resolve, reject) => {
+      this.queue.push({ job, resolve, reject });
+      if (!this.scheduled) {
+        this.scheduled = true;
+        setImmediate(() => this.#flush());
+      }
+    });
+  }
+
+  #flush() {
+    this.scheduled = false;
+    const batch = this.queue;
+    this.queue = [];
+    let results;
+    try {
+      results = this.db.transaction(() => batch.map(({ job }) => {
+        try {
+          return { value: this.db.transaction(job)() };
+        } catch (error) {
+          return { error };
+        }
+      }))();
+    } catch (error) {
+      for (const b of batch) b.reject(error);
+      return;
+    }
+    batch.forEach((b, i) => ('error' in results[i] ? b.reject(results[i].error) : b.resolve(results[i].value)));
+  }
+}

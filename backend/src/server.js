@@ -1,7 +1,7 @@
 import https from 'node:https';
 import express from 'express';
 import { Server as IoServer } from 'socket.io';
-import { openDb } from './db.js';
+import { openDb, GroupCommit } from './db.js';
 import { ensureTls } from './tls.js';
 import { Tokens } from './tokens.js';
 import { RoundClock } from './rounds.js';
@@ -50,7 +50,10 @@ export async function startServer(options = {}) {
 
   const clock = new RoundClock(db, {
     tickMs: o.tickMs,
-    onCountdown: (n) => io.emit('countdown', { countdown: n % 2 === 1 ? String(n) : n }),
+    onCountdown: (n) => {
+      hooks?.countdownSent(n);
+      io.emit('countdown', { countdown: n % 2 === 1 ? String(n) : n });
+    },
     onWinner: (game, r) => io.emit(game.event, {
       gameId: game.id,
       roundId: r.roundId,
@@ -64,7 +67,7 @@ export async function startServer(options = {}) {
   const limiter = new FailureLimiter(LOGIN_FAILURES);
   app.use('/api/auth', authRoutes({ db, tokens, loginLimiter: limiter }));
   const retailer = requireRetailer({ db, tokens });
-  app.use('/api/game', retailer, gameRoutes({ db, clock }));
+  app.use('/api/game', retailer, gameRoutes({ db, clock, commits: new GroupCommit(db) }));
   app.use('/api/userBalance', retailer, balanceRoutes({ db, passwordLimiter: new FailureLimiter(LOGIN_FAILURES) }));
   app.use('/api', retailer, (req, res) => fail(res, 404, 'Not found'));
 

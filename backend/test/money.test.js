@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { startTestServer, loggedIn, PASSWORD } from './helpers.js';
 import { parseAmount, parseCashAmount, formatUnits, ticketCharge, UNITS_PER_RUPEE } from '../src/money.js';
 import { GAMES, outcomes, settle } from '../src/games.js';
+import { openDb, GroupCommit, getMeta, setMeta } from '../src/db.js';
 
 test('amounts parse to exact units and format back', () => {
   const cases = [
@@ -154,4 +155,21 @@ test('every balance equals its ledger over a randomised session of many tickets'
     assert.equal(sum('SELECT SUM(amount) s FROM ledger WHERE user_id = ?', user.id), user.balance, `${p.name} ledger`);
     assert.equal((await p.client.login(p.name)).body.userBalance, Number(formatUnits(expected)));
   }
+});
+
+test('jobs queued together commit together: a refused one undoes only itself, and none settles before the commit', async () => {
+  const db = openDb(':memory:');
+  const commits = new GroupCommit(db);
+  const put = (key) => () => setMeta(db, key, 'x');
+  const order = [];
+  const jobs = [
+    commits.run(put('a')).then(() => order.push('a settled')),
+    commits.run(() => { put('b')(); throw new Error('refused'); }).catch((e) => order.push(e.message)),
+    commits.run(() => { put('c')(); order.push('c ran'); return db.inTransaction; }),
+  ];
+  const [, , inTransaction] = await Promise.all(jobs);
+  assert.equal(inTransaction, true);
+  assert.deepEqual(order, ['c ran', 'a settled', 'refused']);
+  assert.deepEqual(['a', 'b', 'c'].map((k) => getMeta(db, k)), ['x', null, 'x']);
+  assert.equal(db.inTransaction, false);
 });

@@ -92,6 +92,14 @@ export function openDb(file) {
   // instead of waiting for the busy timeout.
   const deferred = db.transaction.bind(db);
   db.transaction = (fn) => deferred(fn).immediate;
+  // Every statement here is a fixed text; compile each once instead of on every request.
+  const compile = db.prepare.bind(db);
+  const statements = new Map();
+  db.prepare = (sql) => {
+    let st = statements.get(sql);
+    if (!st) statements.set(sql, st = compile(sql));
+    return st;
+  };
   db.exec(SCHEMA);
   return db;
 }

@@ -121,6 +121,43 @@ function expectedWin(gameId, bets, winner) {
   return gameId <= 2 ? units * 9 * winner.xValue : units * 36;
 }
 
+// CPU time (user + system, ms) a process has used so far, from /proc; null where there is none.
+function cpuMsOf(pid) {
+  try {
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100; // utime, stime in clock ticks of 1/100 s
+  } catch {
+    return null;
+  }
+}
+
+// Time (ms) a process's main thread has waited for a CPU while ready to run, from /proc; null where there is none.
+function runQueueMsOf(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[1]) / 1e6;
+  } catch {
+    return null;
+  }
+}
+
+// Where the two processes' CPU went during a phase: ms per event and share of one core.
+function cpuSpent(pid) {
+  const server0 = cpuMsOf(pid);
+  const queued0 = runQueueMsOf(pid);
+  const client0 = process.cpuUsage();
+  const wall0 = performance.now();
+  return async (events) => {
+    const wall = performance.now() - wall0;
+    const server = cpuMsOf(pid) - server0;
+    const c = process.cpuUsage(client0);
+    const client = (c.user + c.system) / 1000;
+    const r = (x) => Math.round(x * 1000) / 1000;
+    const queued = runQueueMsOf(pid) - queued0;
+    return { serverCpuMsPerEvent: r(server / events), serverCoreShare: r(server / wall), clientCoreShare: r(client / wall),
+      serverWaitingForCpuShare: r(queued / wall) };
+  };
+}
+
 class Backend {
   constructor(dir, tickMs) {
     this.dir = dir;
@@ -265,6 +302,7 @@ async function main() {
     const valid = listed.filter((x) => x.auth.valid).length;
     log(`${sockets.length} sockets connected in ${Math.round(connectMs)} ms; ${valid} with a valid token`);
 
+    const phase1Cpu = cpuSpent(backend.child.pid);
     const measureFrom = now();
     const measureUntil = measureFrom + (o.countdowns + 0.5) * o.tickMs;
     while (now() < measureUntil) await sleep(50);
@@ -282,7 +320,8 @@ async function main() {
       }
     }
     report.sockets = { connected: sockets.length, validTokens: valid, socketErrors, connectMs: Math.round(connectMs),
-      countdownsMeasured: emitted.length, missed, delayMs: percentiles(delays) };
+      countdownsMeasured: emitted.length, missed, delayMs: percentiles(delays),
+      cpuPerCountdown: await phase1Cpu(Math.max(1, emitted.length)) };
     log('countdown delay (ms):', JSON.stringify(report.sockets.delayMs), `missed ${missed}`);
 
     // Deposits are taken before betting.
@@ -309,6 +348,7 @@ async function main() {
     let inFlight = 0;
     let skipped = 0;
     const pending = [];
+    const betCpu = cpuSpent(backend.child.pid);
     const betStart = performance.now();
     for (let k = 0; k < total; k++) {
       const due = betStart + k * interval;
@@ -338,6 +378,7 @@ async function main() {
     }
     await Promise.all(pending);
     const betMs = performance.now() - betStart;
+    const betCpuUse = await betCpu(Math.max(1, tickets.length));
     const accepted = tickets.filter((t) => t.ticketId);
     const perSecond = new Array(o.seconds + 5).fill(0);
     for (const t of accepted) perSecond[Math.min(perSecond.length - 1, Math.floor(t.doneAt / 1000))]++;
@@ -349,6 +390,7 @@ async function main() {
       seconds: Math.round(betMs) / 1000, acceptedPerSecond: Math.round((accepted.length / betMs) * 1000 * 10) / 10,
       slowestSecond: Math.min(...fullSeconds), fastestSecond: Math.max(...fullSeconds),
       latencyMs: percentiles(accepted.map((t) => t.ms)),
+      cpuPerTicket: betCpuUse,
     };
     log('tickets:', JSON.stringify(report.tickets));
 

@@ -290,6 +290,19 @@ QRect LoginScreen::introRect() const
     return card_->geometry().adjusted(-reach, -reach, reach, reach);
 }
 
+void LoginScreen::grabIntroCard()
+{
+    // The card and its fields on a transparent ground, without the spark (drawn live).
+    const qreal dpr = devicePixelRatioF();
+    QPixmap picture((QSizeF(card_->size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    shine_->hide();
+    card_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    shine_->show();
+    introCard_ = picture;
+}
+
 void LoginScreen::finishIntro()
 {
     if (introDone_)
@@ -331,9 +344,7 @@ void LoginScreen::showEvent(QShowEvent *event)
         // The card enters as one picture; it stays live underneath for input, but draws
         // itself only once it stands.
         relayout();
-        shine_->hide();
-        introCard_ = card_->grab();
-        shine_->show();
+        grabIntroCard();
         card_->setUpdatesEnabled(false);
     }
     clock_->start();
@@ -382,11 +393,8 @@ void LoginScreen::relayout()
     const QSize before = card_->size();
     card_->setGeometry((width() - cardWidth) / 2, qMax(int(s.h(16)), top), cardWidth, cardHeight);
     shine_->setGeometry(card_->rect());
-    if (!introDone_ && !introCard_.isNull() && card_->size() != before) {
-        shine_->hide();
-        introCard_ = card_->grab();
-        shine_->show();
-    }
+    if (!introDone_ && !introCard_.isNull() && card_->size() != before)
+        grabIntroCard();
 
     close_->setImageSide(s.h(25));
     close_->move(width() - int(s.h(20)) - close_->width(), int(s.h(20)));

@@ -66,6 +66,7 @@ private:
     void frame();
     double introProgress() const;
     QRect introRect() const;
+    void grabIntroCard();
 
     AuthCubit &auth_;
     LoginCard *card_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/ui/gamescreens.h"
 
 #include "lobby/ui/gamecards.h"
+#include "wheel/ui/wheelscreen.h"
 
 namespace tarvo {
 
@@ -9,8 +10,8 @@ namespace tarvo {
 void installGameScreens()
 {
     setGameScreens({
-        nullptr, // Game1
-        nullptr, // Game2
+        [] { return new Game1Screen; },
+        [] { return new Game2Screen; },
         nullptr, // Game3
         nullptr, // Game4
     });

@@ -6,6 +6,7 @@
 #include "account/authcubit.h"
 #include "account/balancecubit.h"
 #include "account/depositblinkingcubit.h"
+#include "lobby/ui/gamecards.h"
 #include "lobby/ui/gameselection.h"
 #include "lobby/ui/loginscreen.h"
 
@@ -179,6 +180,7 @@ private Q_SLOTS:
         lookup<AuthCubit>().username = QStringLiteral("TA1001");
         lookup<BalanceCubit>().updateBalance(12500.75);
         lookup<DepositBlinkingCubit>().updateDeposit(QStringLiteral("41"), 1500.5);
+        setGameScreens({}); // every card "Coming Soon", as the earlier look was recorded
         app->navigator()->push(new GameSelection);
         auto *lobby = qobject_cast<GameSelection *>(app->navigator()->top());
         QTRY_VERIFY(lobby->clock()->isTicking());

@@ -77,6 +77,7 @@ private:
     QWidget *shine_ = nullptr;
     ImageButton *close_ = nullptr;
     FrameClock *clock_ = nullptr;
+    qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
     LayerCache vignette_;
     std::array<MovingRect, 3> glows_;
     // The card's entrance: the card is drawn as one picture sliding in and fading, not live.

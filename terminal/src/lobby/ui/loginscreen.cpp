@@ -273,7 +273,12 @@ QLineEdit *LoginScreen::passwordField() const { return password_->edit(); }
 QAbstractButton *LoginScreen::signInButton() const { return signInButton_; }
 QAbstractButton *LoginScreen::closeButton() const { return close_; }
 
-double LoginScreen::meshProgress() const { return double(phaseMs_ % kMeshCycleMs) / kMeshCycleMs; }
+double LoginScreen::meshProgress() const
+{
+    // The glows are wide and blurred: moved at kGlowFps, they look as smooth as at the clock's rate.
+    const qint64 step = 1000 / kGlowFps;
+    return double((phaseMs_ - phaseMs_ % step) % kMeshCycleMs) / kMeshCycleMs;
+}
 double LoginScreen::shineProgress() const { return double(phaseMs_ % kShineCycleMs) / kShineCycleMs; }
 
 double LoginScreen::introProgress() const

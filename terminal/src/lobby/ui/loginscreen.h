@@ -29,6 +29,7 @@ class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMeshCycleMs = 10000;
+    static constexpr int kGlowFps = 15; // the spark and the entrance move at the clock's rate
     static constexpr int kShineCycleMs = 3000;
     static constexpr int kCardIntroMs = 1000;
     static constexpr double kCardSlide = 50.0;

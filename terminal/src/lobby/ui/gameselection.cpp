@@ -31,6 +31,7 @@ namespace {
 const QColor kBackgroundTop(0x14, 0x08, 0x2E);
 const QColor kBackgroundBottom(0x04, 0x03, 0x0C);
 constexpr double kLogoOpacity = 0.38; // decoration behind the cards, never competing with them
+constexpr int kFadeStep = 2;          // in 1/255: a step the eye does not see
 
 // 0 .. 1 .. 0: a value running forth in `period` and back in `period`.
 double pingPong(qint64 ms, int period)
@@ -218,7 +219,7 @@ QAbstractButton *GameSelection::refreshButton() const { return refresh_; }
 QAbstractButton *GameSelection::closeButton() const { return close_; }
 
 double GameSelection::cycleValue() const { return pingPong(phaseMs_, kCycleMs); }
-double GameSelection::contentOpacity() const { return 1.0 - 0.5 * cycleValue(); }
+double GameSelection::contentOpacity() const { return contentAlpha_ / 255.0; }
 
 void GameSelection::frame()
 {
@@ -226,8 +227,12 @@ void GameSelection::frame()
     logoRect_.moveTo(this, logoRect());
     if (blinking_)
         notice_->setExtraOpacity(1.0 - pingPong(phaseMs_ - blinkStartMs_, kNoticeBlinkMs));
-    // The bar and the cards are drawn again only when their opacity moves by a visible step.
-    const int alpha = qRound(contentOpacity() * 255);
+    // The bar and the cards are drawn again only when their opacity has moved by kFadeStep (or
+    // reached an end); every part of them draws the same committed opacity, so a repaint of the
+    // logo's rectangle over a card leaves no seam.
+    const int alpha = qRound((1.0 - 0.5 * cycleValue()) * 255);
+    if (qAbs(alpha - contentAlpha_) < kFadeStep && alpha != 255 && alpha != 128)
+        return;
     if (alpha == contentAlpha_)
         return;
     contentAlpha_ = alpha;

@@ -63,7 +63,7 @@ public:
     QAbstractButton *closeButton() const;
     WithdrawalDialog *withdrawalDialog() const { return dialog_; }
     TransientMessage *message() const { return message_; }
-    // 0.5 .. 1: the top bar's and the cards' opacity.
+    // 0.5 .. 1: the top bar's and the cards' opacity as last drawn.
     double contentOpacity() const;
     // The logo's box in widget coordinates.
     QRectF logoBox() const;
@@ -101,7 +101,7 @@ private:
     qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
     bool blinking_ = false;
     qint64 blinkStartMs_ = 0;
-    int contentAlpha_ = 255; // the content's opacity as last drawn, in 1/255 steps
+    int contentAlpha_ = 255; // the content's opacity as drawn, in 1/255
     LayerCache background_;
     QPixmap logo_;
     MovingRect logoRect_;

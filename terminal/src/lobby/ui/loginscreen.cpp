@@ -273,14 +273,19 @@ QLineEdit *LoginScreen::passwordField() const { return password_->edit(); }
 QAbstractButton *LoginScreen::signInButton() const { return signInButton_; }
 QAbstractButton *LoginScreen::closeButton() const { return close_; }
 
-double LoginScreen::meshProgress() const { return double(clock_->elapsedMs() % kMeshCycleMs) / kMeshCycleMs; }
-double LoginScreen::shineProgress() const { return double(clock_->elapsedMs() % kShineCycleMs) / kShineCycleMs; }
+double LoginScreen::meshProgress() const
+{
+    // The glows are wide and blurred: moved at kGlowFps, they look as smooth as at the clock's rate.
+    const qint64 step = 1000 / kGlowFps;
+    return double((phaseMs_ - phaseMs_ % step) % kMeshCycleMs) / kMeshCycleMs;
+}
+double LoginScreen::shineProgress() const { return double(phaseMs_ % kShineCycleMs) / kShineCycleMs; }
 
 double LoginScreen::introProgress() const
 {
     if (introDone_)
         return 1.0;
-    return easeOut().valueForProgress(qBound(0.0, double(clock_->elapsedMs()) / kCardIntroMs, 1.0));
+    return easeOut().valueForProgress(qBound(0.0, double(phaseMs_) / kCardIntroMs, 1.0));
 }
 
 QRect LoginScreen::introRect() const
@@ -317,13 +322,15 @@ void LoginScreen::finishIntro()
 
 void LoginScreen::frame()
 {
+    // Painting draws this phase: the dirty rectangles below are where it draws.
+    phaseMs_ = clock_->elapsedMs();
     const auto glows = MeshPainter(meshProgress()).glows(QRectF(rect()));
     for (size_t i = 0; i < glows.size(); ++i)
         glows_[i].moveTo(this, glowRect(glows[i]));
     static_cast<ShineOverlay *>(shine_)->setProgress(shineProgress());
     if (introDone_)
         return;
-    if (clock_->elapsedMs() >= kCardIntroMs) {
+    if (phaseMs_ >= kCardIntroMs) {
         finishIntro();
         return;
     }

@@ -29,6 +29,7 @@ class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMeshCycleMs = 10000;
+    static constexpr int kGlowFps = 15; // the spark and the entrance move at the clock's rate
     static constexpr int kShineCycleMs = 3000;
     static constexpr int kCardIntroMs = 1000;
     static constexpr double kCardSlide = 50.0;
@@ -77,6 +78,7 @@ private:
     QWidget *shine_ = nullptr;
     ImageButton *close_ = nullptr;
     FrameClock *clock_ = nullptr;
+    qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
     LayerCache vignette_;
     std::array<MovingRect, 3> glows_;
     // The card's entrance: the card is drawn as one picture sliding in and fading, not live.

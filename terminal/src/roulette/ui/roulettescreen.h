@@ -1,0 +1,112 @@
+#pragma once
+
+#include "roulette/roundflow.h"
+#include "roulette/ui/roundviews.h"
+#include "roulette/ui/screenparts.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QVariantAnimation;
+
+namespace tarvo {
+
+// What both roulette screens hold: the round flow, every control and view, the table slot and the
+// two overlays. Game3Screen and game4Screen place them (layout()) and add what only they show.
+template <class G>
+class RouletteScreen : public QWidget {
+public:
+    static constexpr int kTableOverlayMs = 500;
+    static constexpr int kWheelOverlayMs = 600;
+    static constexpr double kDimOpacity = 0.7;
+    static constexpr double kBlurRadius = 5.0;
+    static constexpr double kBlurDarken = 0.1;
+
+    explicit RouletteScreen(QWidget *parent = nullptr);
+    ~RouletteScreen() override;
+
+    RouletteRoundFlow<G> &flow() { return *flow_; }
+    TopContents<G> *topBar() const { return top_; }
+    ChipSelector *chipSelector() const { return chips_; }
+    TotalBetWidget<G> *totalBet() const { return totalBet_; }
+    RouletteTimerWidget<G> *timer() const { return timer_; }
+    WheelWidget<G> *wheel() const { return wheel_; }
+    PictureButton *betOkButton() const { return betOk_; }
+    PictureButton *takeButton() const { return take_; }
+    PictureButton *cancelButton() const { return cancel_; }
+    PictureButton *previousCancelButton() const { return previousCancel_; }
+    PictureButton *previousBetButton() const { return previousBet_; }
+    WheelSwitch *wheelSwitch() const { return wheelSwitch_; }
+    OverlayModeSwitch *overlaySwitch() const { return overlaySwitch_; }
+    RouletteMessageLine<G> *messageLine() const { return message_; }
+    QWidget *table() const { return table_; }
+    TapArea *tableTapArea() const { return tapArea_; }
+    OverlayCloseButton *overlayCloseButton() const { return close_; }
+    ScreenVeil *dimLayer() const { return dim_; }
+    ScreenVeil *blurLayer() const { return blur_; }
+    // Whether each overlay is shown (after its animation has started).
+    bool isTableEnlarged() const { return tableEnlarged_; }
+    bool isWheelEnlarged() const { return wheelEnlarged_; }
+    bool isAnimating() const;
+
+    // Exit: the reset when allowed, then back to the lobby.
+    void exit();
+
+protected:
+    // Where the elements go on a screen of this size, overlays closed.
+    struct Places {
+        QRectF table;
+        QRectF wheel;
+        QRectF tapArea;
+    };
+    virtual Places layoutElements(QSizeF screen) = 0;
+    // Game4 moves its floating controls when an overlay opens or the countdown hides them.
+    virtual void overlaysChanged(bool /*animate*/) {}
+    QWidget *makeTable();
+
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    virtual void paintBackground(QPainter &painter, QSizeF screen);
+
+    void animateGeometry(QWidget *widget, const QRectF &to, int ms);
+    QRectF enlargedTableRect() const;
+    void applyOverlays(bool animate);
+
+    std::unique_ptr<RouletteRoundFlow<G>> flow_;
+    PictureButton *betOk_ = nullptr;
+    PictureButton *take_ = nullptr;
+    PictureButton *previousBet_ = nullptr;
+    PictureButton *cancel_ = nullptr;
+    PictureButton *previousCancel_ = nullptr;
+    TopContents<G> *top_ = nullptr;
+    ChipSelector *chips_ = nullptr;
+    TotalBetWidget<G> *totalBet_ = nullptr;
+    RouletteTimerWidget<G> *timer_ = nullptr;
+    WheelWidget<G> *wheel_ = nullptr;
+    WheelSwitch *wheelSwitch_ = nullptr;
+    OverlayModeSwitch *overlaySwitch_ = nullptr;
+    RouletteMessageLine<G> *message_ = nullptr;
+    QWidget *table_ = nullptr;
+    TapArea *tapArea_ = nullptr;
+    ScreenVeil *dim_ = nullptr;
+    ScreenVeil *blur_ = nullptr;
+    OverlayCloseButton *close_ = nullptr;
+    PictureTile *logo_ = nullptr;
+
+    Places places_;
+    bool tableEnlarged_ = false;
+    bool wheelEnlarged_ = false;
+    bool firstFrameDone_ = false;
+    QPixmap background_;
+    QVariantAnimation *dimFade_ = nullptr;
+    QVariantAnimation *blurFade_ = nullptr;
+};
+
+extern template class RouletteScreen<Game3>;
+extern template class RouletteScreen<Game4>;
+
+} // namespace tarvo

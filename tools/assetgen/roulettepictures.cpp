@@ -229,7 +229,7 @@ void icon(QPainter &p, Icon kind, QPointF c, double r)
 }
 
 // A label plate of the top bar: icon badge on the left, the value well on the right.
-QImage labelPlate(const Theme &t, Icon kind, const QString &caption)
+QImage labelPlate(const Theme &t, Icon kind)
 {
     const int w = 560, h = 160;
     QImage image = canvas(w, h);
@@ -245,9 +245,6 @@ QImage labelPlate(const Theme &t, Icon kind, const QString &caption)
     const QPointF c(r.left() + r.height() / 2, r.center().y());
     badge(p, c, r.height() * 0.42, t.accent.darker(140));
     icon(p, kind, c, r.height() * 0.42);
-    p.setFont(font(15, QFont::Bold, 2));
-    p.setPen(QColor(255, 222, 140, 200));
-    p.drawText(QRectF(well.left(), r.top() - 2, well.width(), 18), Qt::AlignCenter, caption);
     return image;
 }
 
@@ -549,12 +546,12 @@ void writeGame(assetgen::Writer &writer, const Theme &t)
     put("BG.png", background(t, 1920, 1080));
     put("Exit.png", roundIcon(t, Icon::Exit, QColor(200, 40, 50)));
     put("Info.png", roundIcon(t, Icon::Info, QColor(40, 110, 220)));
-    put("User Id.png", labelPlate(t, Icon::User, QStringLiteral("USER")));
-    put("Points.png", labelPlate(t, Icon::Coins, QStringLiteral("BALANCE")));
-    put("Win.png", labelPlate(t, Icon::Trophy, QStringLiteral("WIN")));
-    put("Date.png", labelPlate(t, Icon::Calendar, QStringLiteral("DRAW DATE")));
-    put("Time.png", labelPlate(t, Icon::Clock, QStringLiteral("DRAW TIME")));
-    put("gameid.png", labelPlate(t, Icon::Ticket, QStringLiteral("TICKET")));
+    put("User Id.png", labelPlate(t, Icon::User));
+    put("Points.png", labelPlate(t, Icon::Coins));
+    put("Win.png", labelPlate(t, Icon::Trophy));
+    put("Date.png", labelPlate(t, Icon::Calendar));
+    put("Time.png", labelPlate(t, Icon::Clock));
+    put("gameid.png", labelPlate(t, Icon::Ticket));
     put("Total Bet.png", totalBetPlate(t));
     put("Timer.png", timerPlate(t));
     put("Strip.png", stripPicture());

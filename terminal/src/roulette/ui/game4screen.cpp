@@ -51,7 +51,8 @@ RouletteScreen<Game4>::Places game4Screen::layoutElements(QSizeF s)
     // The footer row: the wheel switch, then Take, Cancel, Previous Cancel and Previous Bet.
     const double rowTop = H - 0.08 * H - 0.22 * H + 0.125 * H, rowH = 0.08 * H;
     place(wheelSwitch_, QRectF(0.2 * W, rowTop + rowH * 0.15, 0.07 * W, rowH * 0.7));
-    const double start = 0.28 * W, each = (0.985 * W - start) / 4;
+    // The row ends short of the column of last results at the right edge.
+    const double start = 0.28 * W, each = (W - cell.width() - 0.015 * W - start) / 4;
     int i = 0;
     for (QWidget *b : {static_cast<QWidget *>(take_), static_cast<QWidget *>(cancel_),
                        static_cast<QWidget *>(previousCancel_), static_cast<QWidget *>(previousBet_)})

@@ -117,11 +117,10 @@ void TopContents<G>::resizeEvent(QResizeEvent *)
 template <class G>
 TotalBetWidget<G>::TotalBetWidget(QWidget *parent) : PictureTile(picture<G>("Total Bet.png"), parent)
 {
-    setTextBox(0.05, 0.95);
-    setTextStyle(Qt::white, QString(), 0.36);
+    setTextBox(0.46, 0.96);
+    setTextStyle(Qt::white, QString(), 0.4);
     auto &bets = lookup<RouletteBetCubit<G>>();
     auto show = [this](const RouletteBetState<G> &s) {
-        // The amount sits on the lower half of the plate, under its "TOTAL BET" caption.
         setText(QString::number(s.numberBets.total()));
     };
     bets.listen(this, show);

@@ -209,9 +209,9 @@ QJsonDocument animationDocument()
     else if constexpr (std::is_same_v<G, Game2>)
         return wheelGameDocument<Game2>({"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"});
     else if constexpr (std::is_same_v<G, Game3>)
-        return rouletteDocument<Game3>("#0b3d2e");
+        return rouletteDocument<Game3>("#00000000"); // the screen shows through around the wheel
     else
-        return rouletteDocument<Game4>("#3d0b1a");
+        return rouletteDocument<Game4>("#00000000");
 }
 
 } // namespace tarvo::anim::build

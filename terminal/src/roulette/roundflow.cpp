@@ -1,6 +1,6 @@
 #include "roulette/roundflow.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
@@ -9,8 +9,8 @@
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
 
 #include <QPointer>
 

@@ -4,10 +4,10 @@
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "net/httpretry.h"
-#include "roulette/amountmap.h"
+#include "round/numberamounts.h"
 #include "round/jsontext.h"
-#include "session/balancecubit.h"
-#include "wheel/wheelbets.h"
+#include "account/balancecubit.h"
+#include "round/wheelbets.h"
 
 namespace tarvo {
 

@@ -1,10 +1,10 @@
 #include "round/ticketcubits.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
 #include "round/jsontext.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QJsonObject>
 

@@ -1,5 +1,5 @@
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "awaittask.h"
 #include "core/registry.h"
@@ -11,8 +11,8 @@
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
-#include "session/balancecubit.h"
-#include "session/ui/loginscreen.h"
+#include "account/balancecubit.h"
+#include "lobby/ui/loginscreen.h"
 #include "testbackend.h"
 
 #include <QAbstractButton>
@@ -97,6 +97,10 @@ class TestRouletteScreens : public QObject {
                             "--balance", QString::number(balance)})
                 .isNull())
             return false;
+        return signInAgain();
+    }
+    bool signInAgain()
+    {
         auto *login = app_->findChild<LoginScreen *>();
         login->userField()->setText(user_.mid(2));
         login->passwordField()->setText("pw-" + user_);
@@ -172,16 +176,44 @@ private Q_SLOTS:
         QTest::newRow("Game3") << 3 << 17 << "Timeline 17" << "flash 17";
         QTest::newRow("Game4 00") << 4 << 37 << "Timeline 00" << "00 flash";
     }
-    void betOkWinAndTake()
+    void betOkWinAndTake() { forGame(&TestRouletteScreens::betOkWinAndTakeOf<Game3>, &TestRouletteScreens::betOkWinAndTakeOf<Game4>); }
+
+    // A lost ticket clears the table, reopens betting and deletes a left-behind pending win;
+    // Previous Bet places the stakes again. Stakes left unconfirmed go out at 11 by themselves.
+    void lossThenPreviousBetThenAutomaticBetOk_data() { addGames(); }
+    void lossThenPreviousBetThenAutomaticBetOk()
     {
-        QFETCH(int, game);
-        if (game == 3)
-            betOkWinAndTakeOf<Game3>();
-        else
-            betOkWinAndTakeOf<Game4>();
+        forGame(&TestRouletteScreens::lossOf<Game3>, &TestRouletteScreens::lossOf<Game4>);
+    }
+
+    // Exit gives unconfirmed stakes back; after Bet OK it keeps them on the table.
+    void exitGivesBackOnlyUnconfirmedStakes_data() { addGames(); }
+    void exitGivesBackOnlyUnconfirmedStakes()
+    {
+        forGame(&TestRouletteScreens::exitOf<Game3>, &TestRouletteScreens::exitOf<Game4>);
+    }
+
+    // Overlay mode: a tap on the table enlarges it; at 9 it shrinks by itself and taps do nothing.
+    void tableOverlayOpensOnTapAndClosesAt9_data() { addGames(); }
+    void tableOverlayOpensOnTapAndClosesAt9()
+    {
+        forGame(&TestRouletteScreens::tableOverlayOf<Game3>, &TestRouletteScreens::tableOverlayOf<Game4>);
     }
 
 private:
+    using Case = void (TestRouletteScreens::*)();
+    void forGame(Case game3, Case game4)
+    {
+        QFETCH(int, game);
+        (this->*(game == 3 ? game3 : game4))();
+    }
+    static void addGames()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("Game3") << 3;
+        QTest::newRow("Game4") << 4;
+    }
+
     template <class G>
     void betOkWinAndTakeOf()
     {
@@ -222,19 +254,155 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 15000);
         QVERIFY(roundFlags<G>().takePending);
 
+        // A restart with the win untaken: the wheel shows the held number at once and the
+        // opening check finds the win again. The app goes down mid-round, after the round's
+        // queries have been answered (their containers go with it).
+        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(0) <= 45 && countdownOf<G>().value_or(0) >= 20, 15000);
+        pauseRounds();
+        QTest::qWait(300);
+        app_.reset();
+        roundFlags<G>() = {};
+        RiveManager<G>::instance().playTimeline(QStringLiteral("rest"));
+        app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
+        QVERIFY(app_ && signInAgain());
+        screen = openScreen<G>();
+        resumeRounds();
+        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 3000);
+        QTRY_VERIFY(roundFlags<G>().takePending);
+        QVERIFY(screen->takeButton()->handle().isBlinking());
+
         const double before = session().balance;
         tap(screen->takeButton());
         QVERIFY(!roundFlags<G>().takePending);
         QVERIFY(!screen->takeButton()->handle().isBlinking());
         QTRY_COMPARE(session().balance, before + 360.0);
-        QCOMPARE(backendBalance(), session().balance);
+        QCOMPARE(paisa(backendBalance()), paisa(session().balance));
         QTRY_VERIFY(!test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey))).has_value());
-        QVERIFY(bets.state().numberBets.isEmpty());
-        QVERIFY(lookup<PrevBlinkCubit<G>>().isBlinking());
+        QVERIFY(lookup<RouletteBetCubit<G>>().state().numberBets.isEmpty());
         // A second Take claims nothing.
         tap(screen->takeButton());
         QTest::qWait(300);
-        QCOMPARE(backendBalance(), session().balance);
+        QCOMPARE(paisa(backendBalance()), paisa(session().balance));
+    }
+
+    template <class G>
+    void lossOf()
+    {
+        QVERIFY(signIn(5000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(5, 50);
+        bets.placeBet(4000000 + 13, 100); // RED
+        nextWinner(G::id, QStringLiteral("2"));
+        tap(screen->betOkButton());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        // A pending-win entry left behind by a crash between claim and delete.
+        test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), QStringLiteral("9")));
+        const BetMap staked = bets.state().numberBets;
+
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(storedTicket<G>().isEmpty(), 15000);
+        QVERIFY(bets.state().numberBets.isEmpty());
+        QVERIFY(!roundFlags<G>().betsLocked && !roundFlags<G>().takePending);
+        QVERIFY(!screen->takeButton()->handle().isBlinking());
+        QVERIFY(screen->previousBetButton()->handle().isBlinking());
+        QTRY_VERIFY(!test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey))).has_value());
+        // Game4 shares 100 on RED as 18 × 5.5555556: the backend keeps the sub-paisa rest.
+        QCOMPARE(paisa(backendBalance()), paisa(4850.0));
+
+        QVERIFY(pauseWhileBettingOpen<G>());
+        QVERIFY(screen->previousBetButton()->handle().isBlinking());
+        tap(screen->previousBetButton());
+        QCOMPARE(bets.state().numberBets, staked);
+        QCOMPARE(paisa(session().balance), paisa(4700.0));
+        QVERIFY(!screen->previousBetButton()->handle().isBlinking());
+        QVERIFY(screen->betOkButton()->handle().isBlinking());
+
+        // Not confirmed by hand: the countdown sends the ticket at 11.
+        const int tickets = ticketRequests();
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(!storedTicket<G>().isEmpty(), 15000);
+        QCOMPARE(ticketRequests(), tickets + 1);
+        QVERIFY(roundFlags<G>().betsLocked);
+        QCOMPARE(paisa(backendBalance()), paisa(4700.0));
+    }
+
+    template <class G>
+    void exitOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(7, 100);
+        QCOMPARE(session().balance, 900.0);
+        tap(screen->topBar()->exitTile());
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QCOMPARE(session().balance, 1000.0);
+        QVERIFY(bets.state().numberBets.isEmpty());
+
+        screen = openScreen<G>();
+        bets.placeBet(7, 100);
+        tap(screen->betOkButton());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        tap(screen->topBar()->exitTile());
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+        QCOMPARE(session().balance, 900.0);
+        QVERIFY(roundFlags<G>().betsLocked);
+        // Back on the screen the stakes and the lock are as they were.
+        screen = openScreen<G>();
+        QCOMPARE(screen->totalBet()->text(), QStringLiteral("100"));
+        tap(screen->cancelButton());
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+    }
+
+    template <class G>
+    void tableOverlayOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QVERIFY(lookup<OverlayOptionCubit<G>>().state());
+        QVERIFY(pauseWhileBettingOpen<G>());
+        QVERIFY(screen->tableTapArea()->isVisible());
+        tap(screen->tableTapArea());
+        QVERIFY(screen->isTableEnlarged());
+        QVERIFY(screen->dimLayer()->isVisible());
+        QVERIFY(!screen->wheel()->isVisible());
+        QTRY_COMPARE(screen->table()->geometry(),
+                     QRectF(0.05 * screen->width(), 0.15 * screen->height(), 0.9 * screen->width(), 0.8 * screen->height())
+                         .toRect());
+        // The close button shrinks it; a tap enlarges it again.
+        tap(screen->overlayCloseButton());
+        QVERIFY(!screen->isTableEnlarged());
+        tap(screen->tableTapArea());
+        QVERIFY(screen->isTableEnlarged());
+        // The overlay switch off shrinks it and leaves the table to its own touches; on again
+        // enlarges it while betting is open.
+        tap(screen->overlaySwitch());
+        QVERIFY(!lookup<OverlayOptionCubit<G>>().state());
+        QVERIFY(!screen->isTableEnlarged());
+        QVERIFY(!screen->tableTapArea()->isVisible());
+        tap(screen->overlaySwitch());
+        QVERIFY(screen->isTableEnlarged());
+
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(99) <= 9, 15000);
+        QVERIFY(!screen->isTableEnlarged());
+        screen->flow().tapTable();
+        QVERIFY(!screen->isTableEnlarged());
+    }
+
+    static qint64 paisa(double rupees) { return qRound64(rupees * 100); }
+
+    int ticketRequests()
+    {
+        int n = 0;
+        for (const QJsonValue &r : backend_.hookData("/test/requests"))
+            n += r.toObject()["path"].toString() == QLatin1String("/api/game/confirmBet");
+        return n;
     }
 };
 

@@ -1,5 +1,5 @@
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "awaittask.h"
 #include "core/registry.h"
@@ -10,7 +10,7 @@
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QJsonObject>
 #include <QTcpServer>

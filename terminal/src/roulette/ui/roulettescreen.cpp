@@ -1,6 +1,6 @@
 #include "roulette/ui/roulettescreen.h"
 
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "core/registry.h"
 #include "services/animation/ui/animationview.h"
 

@@ -5,8 +5,8 @@
 #include "core/session.h"
 #include "services/animation/rivemanagers.h"
 #include "services/animation/ui/animationview.h"
-#include "session/balancecubit.h"
-#include "session/ui/reportbygameid.h"
+#include "account/balancecubit.h"
+#include "reports/ui/reportbygameid.h"
 #include "widgets/blinkingwrapper.h"
 #include "widgets/fonts.h"
 

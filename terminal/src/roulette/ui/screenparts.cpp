@@ -427,6 +427,12 @@ void MessageStrip::setText(const QString &text)
     update();
 }
 
+QSize MessageStrip::sizeHint() const
+{
+    const QWidget *w = window();
+    return QSizeF(0.8 * w->width(), std::max(18.0, 0.05 * w->height())).toSize();
+}
+
 void MessageStrip::resizeEvent(QResizeEvent *)
 {
     const QPixmap source = loadAssetPixmap(picture_);

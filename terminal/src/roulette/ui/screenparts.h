@@ -157,6 +157,8 @@ public:
     explicit MessageStrip(const QString &picture, QWidget *parent = nullptr);
     void setText(const QString &text);
     QString text() const { return text_; }
+    // 0.8 of the window's width, about a twentieth of its height.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,21 @@
+#include "app/ui/gamescreens.h"
+
+#include "lobby/ui/gamecards.h"
+#include "roulette/ui/game3screen.h"
+#include "roulette/ui/game4screen.h"
+
+namespace tarvo {
+
+// The one place a game screen is attached to its lobby card, in card order (Game1..Game4).
+// An empty factory leaves the card reading "Coming Soon".
+void installGameScreens()
+{
+    setGameScreens({
+        nullptr, // Game1
+        nullptr, // Game2
+        [] { return new Game3Screen; },
+        [] { return new game4Screen; },
+    });
+}
+
+} // namespace tarvo

@@ -84,14 +84,33 @@ export function openDb(file) {
   const db = new Database(file, { timeout: 5000 });
   db.pragma('busy_timeout = 5000');
   db.pragma('journal_mode = WAL');
+  // In WAL mode NORMAL may lose the last commits (tickets, payouts) on a power cut; FULL syncs each one.
+  db.pragma('synchronous = FULL');
   db.pragma('foreign_keys = ON');
   // Every transaction takes the write lock up front (BEGIN IMMEDIATE): a deferred one that reads and
   // then writes fails at once with SQLITE_BUSY when the server and the admin tool write together,
   // instead of waiting for the busy timeout.
   const deferred = db.transaction.bind(db);
   db.transaction = (fn) => deferred(fn).immediate;
+  // Every statement here is a fixed text; compile each once instead of on every request.
+  const compile = db.prepare.bind(db);
+  const statements = new Map();
+  db.prepare = (sql) => {
+    let st = statements.get(sql);
+    if (!st) statements.set(sql, st = compile(sql));
+    return st;
+  };
   db.exec(SCHEMA);
   return db;
+}
+
+// The durability settings of a live connection, as SQLite reports them.
+export function storageSettings(db) {
+  const names = ['off', 'normal', 'full', 'extra'];
+  return {
+    journalMode: db.pragma('journal_mode', { simple: true }),
+    synchronous: names[db.pragma('synchronous', { simple: true })] ?? 'unknown',
+  };
 }
 
 export function getMeta(db, key) {
@@ -113,3 +132,44 @@ export function moveMoney(db, userId, kind, amount, refId, now = Date.now()) {
 }
 
 export class MoneyError extends Error {}
+
+// Runs the write jobs queued in one turn of the event loop in one transaction, so that the tickets and
+// claims arriving together share one sync to disk. Each job runs in its own savepoint (a refused one
+// undoes only itself) and its promise settles only after the commit, so no reply runs ahead of the disk.
+export class GroupCommit {
+  constructor(db) {
+    this.db = db;
+    this.queue = [];
+    this.scheduled = false;
+  }
+
+  run(job) {
+    return new Promise((resolve, reject) => {
+      this.queue.push({ job, resolve, reject });
+      if (!this.scheduled) {
+        this.scheduled = true;
+        setImmediate(() => this.#flush());
+      }
+    });
+  }
+
+  #flush() {
+    this.scheduled = false;
+    const batch = this.queue;
+    this.queue = [];
+    let results;
+    try {
+      results = this.db.transaction(() => batch.map(({ job }) => {
+        try {
+          return { value: this.db.transaction(job)() };
+        } catch (error) {
+          return { error };
+        }
+      }))();
+    } catch (error) {
+      for (const b of batch) b.reject(error);
+      return;
+    }
+    batch.forEach((b, i) => ('error' in results[i] ? b.reject(results[i].error) : b.resolve(results[i].value)));
+  }
+}

@@ -49,6 +49,32 @@ export function toRupees(units) {
   return Number(formatUnits(units));
 }
 
+export const UNITS_PER_PAISA = UNITS_PER_RUPEE / 100;
+
+// What a ticket costs: split stakes (RED 50 as 18 x 2.7777778) add up to a hair off a whole paisa;
+// such a sum is charged as that paisa when it is within one unit per entry of it, else exactly.
+export function ticketCharge(total, entries) {
+  const paisa = Math.round(total / UNITS_PER_PAISA) * UNITS_PER_PAISA;
+  return paisa > 0 && Math.abs(total - paisa) <= entries ? paisa : total;
+}
+
+export const MAX_CASH_UNITS = 100_000_000 * UNITS_PER_RUPEE;
+const CASH = /^(\d{1,9})(?:\.(\d{1,2}))?$/;
+
+// Money a person hands over (a withdrawal): a plain decimal with at most 2 decimals, no exponent,
+// above 0 and at most 100,000,000. Returns { units } or { error } with a text to show.
+export function parseCashAmount(value) {
+  let text = null;
+  if (typeof value === 'number' && Number.isFinite(value)) text = String(value);
+  else if (typeof value === 'string') text = value.trim();
+  const m = text === null ? null : CASH.exec(text);
+  if (!m) return { error: 'Enter the amount as a plain number with at most 2 decimals' };
+  const units = Number(m[1]) * UNITS_PER_RUPEE + Number((m[2] ?? '').padEnd(2, '0')) * UNITS_PER_PAISA;
+  if (units <= 0) return { error: 'The amount must be above 0' };
+  if (units > MAX_CASH_UNITS) return { error: 'The amount may be at most 100000000' };
+  return { units };
+}
+
 export function isWholeRupees(units) {
   return units % UNITS_PER_RUPEE === 0;
 }

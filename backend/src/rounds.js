@@ -2,13 +2,17 @@ import { GAMES, drawResult, settle } from './games.js';
 import { getMeta, setMeta } from './db.js';
 
 export const ROUND_SECONDS = 59;
-// Tickets are taken while the last count sent is at least this; at 10 betting is closed.
-export const LAST_BETTING_SECOND = 11;
+// Tickets are taken while the last count sent is at least this, and for one tick period after the
+// next count is sent, so that a ticket sent on 10 still lands after a token refresh and a repeat.
+export const LAST_BETTING_SECOND = 10;
 
 export class RoundClock {
-  constructor(db, { tickMs, onCountdown, onWinner }) {
+  constructor(db, { tickMs, onCountdown, onWinner, now = Date.now }) {
     this.db = db;
     this.tickMs = tickMs;
+    this.now = now;
+    // When the last count was sent; unknown after a restart.
+    this.sentAt = -Infinity;
     this.onCountdown = onCountdown;
     this.onWinner = onWinner;
     this.overrides = new Map();
@@ -35,7 +39,8 @@ export class RoundClock {
   resume() { this.paused = false; }
 
   bettingOpen() {
-    return this.countdown >= LAST_BETTING_SECOND;
+    if (this.countdown >= LAST_BETTING_SECOND) return true;
+    return this.countdown === LAST_BETTING_SECOND - 1 && this.now() - this.sentAt < this.tickMs;
   }
 
   openRound(gameId) {
@@ -61,6 +66,7 @@ export class RoundClock {
       this.#advance();
     } else {
       this.countdown = next;
+      this.sentAt = this.now();
       setMeta(this.db, 'countdown', next);
       this.onCountdown(next);
     }

@@ -1,7 +1,7 @@
 import https from 'node:https';
 import express from 'express';
 import { Server as IoServer } from 'socket.io';
-import { openDb } from './db.js';
+import { openDb, GroupCommit } from './db.js';
 import { ensureTls } from './tls.js';
 import { Tokens } from './tokens.js';
 import { RoundClock } from './rounds.js';
@@ -21,6 +21,8 @@ export const DEFAULTS = {
   tickMs: 1000,
   accessTtl: 900,
   refreshTtl: 7 * 24 * 3600,
+  // How long a just-spent refresh token still answers its new pair (racing refreshes of one client).
+  refreshGraceMs: 10_000,
   testHooks: false,
 };
 
@@ -30,7 +32,7 @@ export async function startServer(options = {}) {
   const o = { ...DEFAULTS, ...options };
   const db = openDb(o.db);
   const tls = ensureTls(o.tlsDir);
-  const tokens = new Tokens(db, { accessTtlS: o.accessTtl, refreshTtlS: o.refreshTtl });
+  const tokens = new Tokens(db, { accessTtlS: o.accessTtl, refreshTtlS: o.refreshTtl, refreshGraceMs: o.refreshGraceMs });
   tokens.purgeExpired();
   const hooks = o.testHooks ? new TestHooks() : null;
 
@@ -48,7 +50,10 @@ export async function startServer(options = {}) {
 
   const clock = new RoundClock(db, {
     tickMs: o.tickMs,
-    onCountdown: (n) => io.emit('countdown', { countdown: n % 2 === 1 ? String(n) : n }),
+    onCountdown: (n) => {
+      hooks?.countdownSent(n);
+      io.emit('countdown', { countdown: n % 2 === 1 ? String(n) : n });
+    },
     onWinner: (game, r) => io.emit(game.event, {
       gameId: game.id,
       roundId: r.roundId,
@@ -62,14 +67,14 @@ export async function startServer(options = {}) {
   const limiter = new FailureLimiter(LOGIN_FAILURES);
   app.use('/api/auth', authRoutes({ db, tokens, loginLimiter: limiter }));
   const retailer = requireRetailer({ db, tokens });
-  app.use('/api/game', retailer, gameRoutes({ db, clock }));
+  app.use('/api/game', retailer, gameRoutes({ db, clock, commits: new GroupCommit(db) }));
   app.use('/api/userBalance', retailer, balanceRoutes({ db, passwordLimiter: new FailureLimiter(LOGIN_FAILURES) }));
   app.use('/api', retailer, (req, res) => fail(res, 404, 'Not found'));
 
   const server = https.createServer({ cert: tls.cert, key: tls.key }, app);
   const io = new IoServer(server, { transports: ['websocket'], serveClient: false, maxHttpBufferSize: 64 * 1024 });
-  const sockets = new SessionSockets(io, { tokens, errorRepeatMs: 30 * o.tickMs });
-  if (hooks) app.use('/test', hooks.router({ clock, sockets, tokens }));
+  const sockets = new SessionSockets(io, { tokens, errorRepeatMs: o.socketErrorRepeatMs ?? 30 * o.tickMs });
+  if (hooks) app.use('/test', hooks.router({ clock, sockets, tokens, db }));
   app.use((req, res) => fail(res, 404, 'Not found'));
   // Bodies that do not parse, oversized bodies and unexpected faults all end here as JSON.
   app.use((err, req, res, next) => {

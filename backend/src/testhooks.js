@@ -1,6 +1,7 @@
 import express from 'express';
 import { gameById, isValidResult } from './games.js';
 import { ok, fail } from './reply.js';
+import { storageSettings } from './db.js';
 
 const REQUEST_LOG_LIMIT = 2000;
 
@@ -17,6 +18,13 @@ export class TestHooks {
   constructor() {
     this.requests = [];
     this.failures = [];
+    this.countdowns = [];
+  }
+
+  // When each countdown went out (epoch ms with fractions), for delay measurements under load.
+  countdownSent(countdown) {
+    this.countdowns.push({ countdown, at: performance.timeOrigin + performance.now() });
+    if (this.countdowns.length > REQUEST_LOG_LIMIT) this.countdowns.splice(0, this.countdowns.length - REQUEST_LOG_LIMIT);
   }
 
   // Logs /api/ requests and answers injected failures before any route runs.
@@ -39,12 +47,14 @@ export class TestHooks {
     };
   }
 
-  router({ clock, sockets, tokens }) {
+  router({ clock, sockets, tokens, db }) {
     const r = express.Router();
     r.use((req, res, next) => (isLoopback(req.socket.remoteAddress) ? next() : fail(res, 403, 'Loopback only')));
     r.get('/events', (req, res) => ok(res, sockets.events));
     r.get('/requests', (req, res) => ok(res, this.requests));
     r.get('/sockets', (req, res) => ok(res, sockets.sockets()));
+    r.get('/countdowns', (req, res) => ok(res, this.countdowns));
+    r.get('/storage', (req, res) => ok(res, storageSettings(db)));
     r.post('/next-winner', (req, res) => {
       const { gameId, winningNumber, xValue = 1 } = req.body;
       const game = gameById(gameId);

@@ -1,4 +1,4 @@
-import { parseAmount, isWholeRupees, MAX_AMOUNT_UNITS } from './money.js';
+import { parseAmount, isWholeRupees, ticketCharge, MAX_AMOUNT_UNITS } from './money.js';
 import { moveMoney } from './db.js';
 
 export class Refusal extends Error {
@@ -25,7 +25,7 @@ export function parseBets(game, bets) {
     total += units;
   }
   if (total > MAX_AMOUNT_UNITS) throw new Refusal(400, 'The ticket total is too large');
-  return { bets: out, total };
+  return { bets: out, total: ticketCharge(total, entries.length) };
 }
 
 export function placeTicket(db, clock, user, game, bets, total, systemId) {

@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestServer, addUser, Client, loggedIn, PASSWORD } from './helpers.js';
+import { openDb } from '../src/db.js';
+import { Tokens } from '../src/tokens.js';
 
 let server;
 before(async () => { server = await startTestServer({ manualClock: true }); });
@@ -72,11 +74,11 @@ test('every other /api/ route answers 401 without a live access token', async ()
   assert.equal((await anon.get('/api/game/last10Results/1')).status, 401);
 });
 
-test('refresh rotates both cookies; an expired access token is renewed by it; a spent refresh token is refused', async () => {
+test('refresh rotates both cookies; an expired access token is renewed by it', async () => {
   const c = await loggedIn(server, 'TA104');
   const oldAccess = c.token;
   const oldRefresh = c.cookies.get('refreshToken');
-  assert.equal((await c.post('/api/test/expire-tokens'.replace('/api', ''))).status, 200);
+  assert.equal((await c.post('/test/expire-tokens')).status, 200);
   assert.equal((await c.get('/api/game/last10Results/1')).status, 401);
   const res = await c.post('/api/auth/refresh-token');
   assert.equal(res.status, 200);
@@ -84,13 +86,50 @@ test('refresh rotates both cookies; an expired access token is renewed by it; a 
   assert.notEqual(c.token, oldAccess);
   assert.notEqual(c.cookies.get('refreshToken'), oldRefresh);
   assert.equal((await c.get('/api/game/last10Results/1')).status, 200);
+  for (const [name, cookie] of [['no cookie', undefined], ['forged', 'forged-token'], ['an access token', c.token]]) {
+    const other = new Client(server);
+    if (cookie) other.cookies.set('refreshToken', cookie);
+    const refused = await other.post('/api/auth/refresh-token');
+    assert.equal(refused.status, 401, name);
+    assert.equal(refused.setCookies.length, 0, name);
+  }
+});
 
-  const replay = new Client(server);
-  replay.cookies.set('refreshToken', oldRefresh);
-  const again = await replay.post('/api/auth/refresh-token');
-  assert.equal(again.status, 401);
-  assert.equal(again.setCookies.length, 0);
-  assert.equal((await new Client(server).post('/api/auth/refresh-token')).status, 401);
+test('four refreshes racing on one refresh token all succeed with the same new pair, which works', async () => {
+  const c = await loggedIn(server, 'TA106');
+  const spent = c.cookies.get('refreshToken');
+  const racers = Array.from({ length: 4 }, () => {
+    const r = new Client(server);
+    r.cookies.set('refreshToken', spent);
+    return r;
+  });
+  const replies = await Promise.all(racers.map((r) => r.post('/api/auth/refresh-token')));
+  assert.deepEqual(replies.map((r) => r.status), [200, 200, 200, 200]);
+  const pairs = racers.map((r) => `${r.token} ${r.cookies.get('refreshToken')}`);
+  assert.equal(new Set(pairs).size, 1, 'one pair for all');
+  assert.notEqual(racers[0].cookies.get('refreshToken'), spent);
+  assert.equal((await racers[3].get('/api/game/last10Results/1')).status, 200);
+  assert.equal((await racers[0].post('/api/auth/refresh-token')).status, 200, 'the new refresh token is live');
+  const rows = server.db.prepare("SELECT COUNT(*) n FROM tokens t JOIN users u ON u.id = t.user_id WHERE u.username = 'TA106'").get();
+  assert.equal(rows.n, 6, 'login, the raced rotation and the one after it: one pair each');
+});
+
+test('a spent refresh token answers its pair only within the grace window; tokens are stored as hashes', () => {
+  let now = 1_000_000;
+  const db = openDb(':memory:');
+  db.prepare("INSERT INTO users (id, username, pass_hash, role, created_at) VALUES (1, 'u', 'x', 'retailer', 0)").run();
+  const tokens = new Tokens(db, { accessTtlS: 900, refreshTtlS: 3600, refreshGraceMs: 5000, now: () => now });
+  const first = tokens.issuePair(1);
+  const rotated = tokens.rotate(first.refresh);
+  const cases = [[0, true], [4999, true], [5000, false], [60_000, false]];
+  for (const [after, answered] of cases) {
+    now = 1_000_000 + after;
+    const again = tokens.rotate(first.refresh);
+    assert.deepEqual(again, answered ? rotated : null, `${after} ms after the rotation`);
+  }
+  assert.ok(tokens.check(rotated.access), 'the pair handed out stays live');
+  const stored = JSON.stringify(db.prepare('SELECT * FROM tokens').all());
+  for (const secret of [first.access, first.refresh, rotated.access, rotated.refresh]) assert.ok(!stored.includes(secret));
 });
 
 test('bad bodies get a 4xx with a message and never a crash', async () => {

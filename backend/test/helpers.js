@@ -9,8 +9,25 @@ import { UNITS_PER_RUPEE } from '../src/money.js';
 
 export const PASSWORD = 'pw-' + Math.random().toString(36).slice(2);
 
+// Test databases live in memory-backed storage where there is one: every tick commits with a full
+// sync, which on a shared disk makes the many-round tests slow and their timing erratic.
+const TEMP_ROOT = (() => {
+  try {
+    fs.accessSync('/dev/shm', fs.constants.W_OK);
+    return '/dev/shm';
+  } catch {
+    return os.tmpdir();
+  }
+})();
+const madeDirs = [];
+process.on('exit', () => {
+  for (const dir of madeDirs) fs.rmSync(dir, { recursive: true, force: true });
+});
+
 export function tempDir() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'tarvo-backend-test-'));
+  const dir = fs.mkdtempSync(path.join(TEMP_ROOT, 'tarvo-backend-test-'));
+  madeDirs.push(dir);
+  return dir;
 }
 
 // A server with the test hooks on. With manualClock the rounds only move when the test calls tick().

@@ -55,3 +55,9 @@ test('without --test-hooks there are no hooks', async () => {
     await plain.close();
   }
 });
+
+test('the live database connection runs WAL with synchronous FULL, so a commit survives a power cut', async () => {
+  const c = new Client(server);
+  assert.deepEqual((await c.get('/test/storage')).body.data, { journalMode: 'wal', synchronous: 'full' });
+  assert.equal(server.db.pragma('synchronous', { simple: true }), 2);
+});

@@ -1,8 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestServer, loggedIn, PASSWORD } from './helpers.js';
-import { parseAmount, formatUnits, UNITS_PER_RUPEE } from '../src/money.js';
+import { parseAmount, parseCashAmount, formatUnits, ticketCharge, UNITS_PER_RUPEE } from '../src/money.js';
 import { GAMES, outcomes, settle } from '../src/games.js';
+import { openDb, GroupCommit, getMeta, setMeta } from '../src/db.js';
 
 test('amounts parse to exact units and format back', () => {
   const cases = [
@@ -13,6 +14,41 @@ test('amounts parse to exact units and format back', () => {
   for (const [input, expected] of cases) assert.equal(parseAmount(input), expected, String(input));
   for (const [units, text] of [[15005000000, '1500.5'], [33333334, '3.3333334'], [-5, '-0.0000005'], [0, '0']]) {
     assert.equal(formatUnits(units), text);
+  }
+});
+
+test('a ticket is charged the whole paisa its split stakes come within one unit per entry of, else the exact sum', () => {
+  const cases = [
+    // [stakes in units, charged]
+    [Array(18).fill(27777778), 500000000], // Game4 RED 50: 50.0000004
+    [Array(3).fill(33333333), 100000000], // 9.9999999
+    [[33333334, 33333333, 33333333], 100000000], // already exact
+    [[10000003, 10000000], 20000003], // 3 units off with 2 entries: exact
+    [[1766666667], 1766666667], // 176.6666667 is nowhere near a paisa
+    [[1, 1, 1], 3], // never rounded down to nothing
+  ];
+  for (const [stakes, charged] of cases) {
+    const total = stakes.reduce((a, b) => a + b, 0);
+    assert.equal(ticketCharge(total, stakes.length), charged, formatUnits(total));
+  }
+});
+
+test('a withdrawal amount is a plain decimal of at most 2 places, above 0 and at most 100,000,000', () => {
+  const R = UNITS_PER_RUPEE;
+  const accepted = [[100, 100 * R], ['100', 100 * R], [120.25, 1202500000], ['0.01', R / 100], ['7.5', 75000000],
+    [' 12.30 ', 123000000], [100000000, 100000000 * R], ['100000000.00', 100000000 * R]];
+  for (const [input, units] of accepted) assert.deepEqual(parseCashAmount(input), { units }, JSON.stringify(input));
+  const refused = [
+    ['1e3', /plain number/], [1e21, /plain number/], [1e-7, /plain number/], ['100.0000001', /plain number/],
+    [100.001, /plain number/], ['12.', /plain number/], ['.5', /plain number/], ['+5', /plain number/],
+    [-5, /plain number/], ['lots', /plain number/], [null, /plain number/], [true, /plain number/], [NaN, /plain number/],
+    ['1,000', /plain number/], [0, /above 0/], ['0.00', /above 0/], [100000000.01, /at most 100000000/],
+    ['999999999', /at most 100000000/],
+  ];
+  for (const [input, message] of refused) {
+    const { units, error } = parseCashAmount(input);
+    assert.equal(units, undefined, String(input));
+    assert.match(error, message, String(input));
   }
 });
 
@@ -119,4 +155,21 @@ test('every balance equals its ledger over a randomised session of many tickets'
     assert.equal(sum('SELECT SUM(amount) s FROM ledger WHERE user_id = ?', user.id), user.balance, `${p.name} ledger`);
     assert.equal((await p.client.login(p.name)).body.userBalance, Number(formatUnits(expected)));
   }
+});
+
+test('jobs queued together commit together: a refused one undoes only itself, and none settles before the commit', async () => {
+  const db = openDb(':memory:');
+  const commits = new GroupCommit(db);
+  const put = (key) => () => setMeta(db, key, 'x');
+  const order = [];
+  const jobs = [
+    commits.run(put('a')).then(() => order.push('a settled')),
+    commits.run(() => { put('b')(); throw new Error('refused'); }).catch((e) => order.push(e.message)),
+    commits.run(() => { put('c')(); order.push('c ran'); return db.inTransaction; }),
+  ];
+  const [, , inTransaction] = await Promise.all(jobs);
+  assert.equal(inTransaction, true);
+  assert.deepEqual(order, ['c ran', 'a settled', 'refused']);
+  assert.deepEqual(['a', 'b', 'c'].map((k) => getMeta(db, k)), ['x', null, 'x']);
+  assert.equal(db.inTransaction, false);
 });

@@ -25,7 +25,12 @@ function startProcess(dir, tickMs) {
   let stdout = '';
   child.stdout.on('data', (d) => { stdout += d; });
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  return until(() => stdout.includes('\n'), 10_000).then(() => {
+  // Key generation on a busy machine can take a while; a child that never says it listens is killed,
+  // or its pipes would keep this test process alive.
+  return until(() => stdout.includes('\n'), 30_000).catch((err) => {
+    child.kill('SIGKILL');
+    throw err;
+  }).then(() => {
     const line = stdout.split('\n')[0];
     const info = JSON.parse(line);
     const dispatcher = new Agent({ connect: { ca: fs.readFileSync(info.ca) } });
@@ -77,6 +82,8 @@ test('main.js prints its listening line, serves a verified certificate, and a re
     ]);
 
     const c = new Client(first.server);
+    assert.deepEqual((await c.get('/test/storage')).body.data, { journalMode: 'wal', synchronous: 'full' },
+      'the running server commits durably');
     assert.equal((await c.login('TA800', PASSWORD)).status, 200);
     assert.equal((await c.post(`/api/userBalance/approveTransaction/${dep.transactionId}`, { status: true })).body.data.balance, 575.5);
     const countdown = await pauseWhileOpen(c);

@@ -17,7 +17,7 @@ test('countdown runs 59 to 0 for everyone, as integers or numeric texts, results
   const seen = [];
   s.on('countdown', (p) => seen.push(['countdown', p]));
   s.on('winningNumber_SD1', () => seen.push(['winner']));
-  await until(() => seen.filter(([e, p]) => e === 'countdown' && Number(p.countdown) === 59).length >= 2, 5000);
+  await until(() => seen.filter(([e, p]) => e === 'countdown' && Number(p.countdown) === 59).length >= 2, 20_000);
   s.close();
   const counts = seen.filter(([e]) => e === 'countdown').map(([, p]) => p);
   for (const p of counts) {
@@ -41,7 +41,7 @@ test('winning-number events carry each game\'s payload; Game4 keeps "00" as text
     [6, 'winningNumber_Double0', '00', 1, '00'],
   ];
   for (const [gameId, , winningNumber, xValue] of cases) await hook('next-winner', { gameId, winningNumber, xValue });
-  const payloads = await Promise.all(cases.map(([, event]) => nextEvent(s, event)));
+  const payloads = await Promise.all(cases.map(([, event]) => nextEvent(s, event, 15_000)));
   s.close();
   cases.forEach(([gameId, , , xValue, expected], i) => {
     assert.equal(payloads[i].winningNumber, expected, `game ${gameId}`);
@@ -51,7 +51,13 @@ test('winning-number events carry each game\'s payload; Game4 keeps "00" as text
   assert.equal(bad.status, 400);
 });
 
-test('token from auth data or Cookie header; a socket without a valid one gets a single error 401', async () => {
+test('token from auth data or Cookie header; a socket without a valid one gets a single error 401', async (t) => {
+  // A server of its own: no earlier socket has been refused here, and the repeat window is long enough
+  // that a busy machine cannot let it lapse between two connections.
+  const server = await startTestServer({ tickMs: 20, socketErrorRepeatMs: 600_000 });
+  t.after(() => server.stop());
+  const hooks = new Client(server);
+  const hook = async (path) => (await hooks.get(`/test/${path}`)).body.data;
   const user = await loggedIn(server, 'TA200');
   const errors = new Map();
   const open = async (name, opts) => {

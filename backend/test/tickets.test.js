@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestServer, loggedIn, Client } from './helpers.js';
+import { RoundClock } from '../src/rounds.js';
+import { openDb } from '../src/db.js';
 
 let server;
 let hooks;
@@ -67,17 +69,51 @@ test('each bad ticket is refused with a message and moves no money', async () =>
   assert.equal((await c.get('/api/game/getReportsByGameId/6/')).body.data.length, 0);
 });
 
-test('betting closes at countdown 10 on the server', async () => {
+test('Game4 RED 50 (18 shares of 2.7777778) is charged 50 on a balance of exactly 50 and pays 36 x its share', async () => {
+  const c = await loggedIn(server, 'TA308', { balance: 50 });
+  const red = [1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36];
+  const res = await bet(c, 6, Object.fromEntries(red.map((n) => [n, 2.7777778])));
+  assert.equal(res.status, 200, JSON.stringify(res.body));
+  assert.equal(res.body.data.betTotal, 50);
+  assert.equal(res.body.data.balance, 0);
+  await setWinner(6, '7');
+  draw();
+  const { ticketId } = res.body.data;
+  assert.equal((await claim(c, 6, ticketId)).body.data.balance, 100.0000008);
+  const user = server.db.prepare("SELECT id, balance FROM users WHERE username = 'TA308'").get();
+  assert.equal(server.db.prepare('SELECT SUM(amount) s FROM ledger WHERE user_id = ?').get(user.id).s, user.balance);
+});
+
+test('tickets are taken down to countdown 9 and refused from 8 on', async () => {
   const c = await loggedIn(server, 'TA302');
-  server.tickTo(11);
-  assert.equal((await bet(c, 1, { 1: 10 })).status, 200);
   server.tickTo(10);
+  assert.equal((await bet(c, 1, { 1: 10 })).status, 200);
+  server.tickTo(9);
+  assert.equal((await bet(c, 1, { 1: 10 })).status, 200, 'within one tick period after 9');
+  server.tickTo(8);
   const late = await bet(c, 1, { 1: 10 });
   assert.equal(late.status, 409);
-  assert.match(late.body.message, /closed/);
-  assert.equal(await balanceOf(c, 'TA302'), 990);
+  assert.equal(late.body.message, 'Betting is closed for this draw');
+  assert.equal(await balanceOf(c, 'TA302'), 980);
   draw();
   assert.equal((await bet(c, 1, { 1: 10 })).status, 200, 'open again in the next round');
+});
+
+test('at countdown 9 betting stays open for exactly one tick period, however long 10 lasted', () => {
+  let now = 0;
+  const clock = new RoundClock(openDb(':memory:'), { tickMs: 1000, now: () => now, onCountdown() {}, onWinner() {} });
+  while (clock.countdown !== 10) clock.tick();
+  now = 500_000; // the clock paused at 10: still open
+  assert.equal(clock.bettingOpen(), true);
+  clock.tick();
+  const cases = [[999, true], [1000, false], [5000, false]];
+  for (const [after, open] of cases) {
+    now = 500_000 + after;
+    assert.equal(clock.bettingOpen(), open, `${after} ms after 9`);
+  }
+  clock.tick();
+  now += 1;
+  assert.equal(clock.bettingOpen(), false, 'at 8');
 });
 
 test('a win is computed at the draw, waits until claimed, and is paid exactly once under concurrent claims', async () => {
@@ -113,29 +149,24 @@ test('a win is computed at the draw, waits until claimed, and is paid exactly on
   assert.equal(d0.body.data.xValue, 1);
 });
 
-test('last-bet check: a loss is reported once; otherwise each game gets its no-ticket answer', async () => {
+test('last-bet check: a loss is reported once; otherwise every game gets the same no-ticket answer', async () => {
   const c = await loggedIn(server, 'TA305');
   const tickets = {};
   for (const [gameId, key] of [[1, '1'], [2, '1'], [4, '1'], [6, '1']]) {
     tickets[gameId] = (await bet(c, gameId, { [key]: 10 })).body.data.ticketId;
     await setWinner(gameId, '2', gameId <= 2 ? 1 : 1);
   }
-  const noTicket = {
-    1: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-    2: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-    4: { success: true, message: 'No open ticket' },
-    6: { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } },
-  };
-  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId], 'nothing drawn yet');
+  const noTicket = { success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } };
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket, 'nothing drawn yet');
   draw();
   for (const gameId of [1, 2, 4, 6]) {
     assert.deepEqual(await check(c, gameId),
       { success: false, message: 'The last ticket did not win', data: { winAmount: 0, ticketId: tickets[gameId] } });
-    assert.deepEqual(await check(c, gameId), noTicket[gameId], 'reported once');
+    assert.deepEqual(await check(c, gameId), noTicket, 'reported once');
     assert.equal((await claim(c, gameId, tickets[gameId])).status, 409, 'a lost ticket cannot be claimed');
   }
   draw();
-  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket[gameId]);
+  for (const gameId of [1, 2, 4, 6]) assert.deepEqual(await check(c, gameId), noTicket);
 });
 
 test('reports list the day\'s tickets of one game with their bets and results', async () => {

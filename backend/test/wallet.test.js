@@ -50,28 +50,43 @@ test('the parent agent is answered on the lower-case path; a retailer without on
   assert.equal((await orphan.get('/api/userbalance/getParentAgent')).body.success, false);
 });
 
-test('a withdrawal request checks the password and the balance and debits at once', async () => {
+test('a withdrawal request checks amount, password and balance, debits at once, and answers every refusal as 200 + message', async () => {
   const c = await loggedIn(server, 'TA504', { balance: 300, parent: 'agent500' });
   const orphan = await loggedIn(server, 'TA505', { balance: 300 });
   const ask = (client, amount, password = PASSWORD) => client.post('/api/userBalance/requestWithdrawal', { amount, password });
   const cases = [
-    ['wrong password', c, 10, 'nope', 200, false],
-    ['more than the balance', c, 300.01, PASSWORD, 200, false],
-    ['zero', c, 0, PASSWORD, 200, false],
-    ['no parent agent', orphan, 10, PASSWORD, 200, false],
-    ['non-numeric amount', c, 'lots', PASSWORD, 400, false],
-    ['negative amount', c, -5, PASSWORD, 400, false],
-    ['accepted', c, 120.25, PASSWORD, 200, true],
+    ['wrong password', c, 10, 'nope', /Wrong password/],
+    ['more than the balance', c, 300.01, PASSWORD, /Insufficient balance/],
+    ['zero', c, 0, PASSWORD, /above 0/],
+    ['no parent agent', orphan, 10, PASSWORD, /No parent agent/],
+    ['non-numeric amount', c, 'lots', PASSWORD, /plain number/],
+    ['negative amount', c, -5, PASSWORD, /plain number/],
+    ['exponent text', c, '1e2', PASSWORD, /plain number/],
+    ['seven decimals', c, '100.0000001', PASSWORD, /plain number/],
+    ['three decimals', c, 10.005, PASSWORD, /plain number/],
+    ['above the maximum', c, 100000000.01, PASSWORD, /at most 100000000/],
+    ['no password', c, 10, null, /password/],
+    ['accepted', c, 120.25, PASSWORD, null],
   ];
-  for (const [name, client, amount, password, status, success] of cases) {
+  for (const [name, client, amount, password, message] of cases) {
     const res = await ask(client, amount, password);
-    assert.equal(res.status, status, name);
-    assert.equal(res.body.success, success, name);
-    if (!success) assert.ok(res.body.message, name);
+    assert.equal(res.status, 200, name);
+    assert.equal(res.body.success, message === null, name);
+    if (message) assert.match(res.body.message, message, name);
   }
   assert.equal((await c.login('TA504')).body.userBalance, 179.75);
   const log = (await c.call('GET', '/test/requests')).body.data;
   const logged = log.filter((r) => r.path === '/api/userBalance/requestWithdrawal');
-  assert.ok(logged.length >= 7 && logged.every((r) => r.body.password === '[redacted]'));
+  assert.ok(logged.length >= cases.length && logged.every((r) => !r.body.password || r.body.password === '[redacted]'));
   assert.ok(!JSON.stringify(log).includes(PASSWORD), 'no password in the request log');
+});
+
+test('after five wrong withdrawal passwords even the right one is refused with a message, and nothing moves', async () => {
+  const c = await loggedIn(server, 'TA506', { balance: 300, parent: 'agent500' });
+  const ask = (password) => c.post('/api/userBalance/requestWithdrawal', { amount: 10, password });
+  for (let i = 0; i < 5; i++) assert.match((await ask('nope')).body.message, /Wrong password/);
+  const blocked = await ask(PASSWORD);
+  assert.deepEqual([blocked.status, blocked.body.success], [200, false]);
+  assert.match(blocked.body.message, /Too many wrong passwords/);
+  assert.equal((await c.login('TA506')).body.userBalance, 300);
 });

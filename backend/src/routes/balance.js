@@ -1,6 +1,6 @@
 import express from 'express';
 import { ok, fail } from '../reply.js';
-import { parseAmount, toRupees } from '../money.js';
+import { parseCashAmount, toRupees } from '../money.js';
 import { moveMoney, MoneyError } from '../db.js';
 import { userById } from '../users.js';
 import { verifyPassword } from '../passwords.js';
@@ -26,21 +26,21 @@ export function balanceRoutes({ db, passwordLimiter }) {
     ok(res, { role: parent.role, username: parent.username, userId: parent.id });
   });
 
+  // Every refusal is 200 with success false and a message, so that the terminal shows the reason.
   r.post('/requestWithdrawal', async (req, res) => {
+    const refuse = (message) => res.json({ success: false, message });
     const { amount, password } = req.body;
-    const units = parseAmount(amount);
-    if (units === null || typeof password !== 'string' || password.length > 1024) {
-      return fail(res, 400, '"amount" must be a number and "password" a text');
-    }
-    if (units <= 0) return res.json({ success: false, message: 'The amount must be above 0' });
+    const { units, error } = parseCashAmount(amount);
+    if (error) return refuse(error);
+    if (typeof password !== 'string' || password.length === 0 || password.length > 1024) return refuse('Enter your password');
     const key = req.user.username.toLowerCase();
-    if (passwordLimiter.blocked(key)) return fail(res, 429, 'Too many wrong passwords; try again later');
+    if (passwordLimiter.blocked(key)) return refuse('Too many wrong passwords; try again later');
     if (!(await verifyPassword(password, req.user.pass_hash))) {
       passwordLimiter.fail(key);
-      return res.json({ success: false, message: 'Wrong password' });
+      return refuse('Wrong password');
     }
     passwordLimiter.reset(key);
-    if (!req.user.parent_id) return res.json({ success: false, message: 'No parent agent to send the request to' });
+    if (!req.user.parent_id) return refuse('No parent agent to send the request to');
     try {
       const balance = db.transaction(() => {
         const now = Date.now();
@@ -50,7 +50,7 @@ export function balanceRoutes({ db, passwordLimiter }) {
       })();
       ok(res, { balance: toRupees(balance), amount: toRupees(units) }, 'Withdrawal requested');
     } catch (err) {
-      if (err instanceof MoneyError) return res.json({ success: false, message: 'Insufficient balance' });
+      if (err instanceof MoneyError) return refuse('Insufficient balance');
       throw err;
     }
   });

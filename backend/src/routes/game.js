@@ -22,17 +22,17 @@ function refusals(res, err) {
   throw err;
 }
 
-export function gameRoutes({ db, clock }) {
+export function gameRoutes({ db, clock, commits }) {
   const r = express.Router();
 
-  r.post('/confirmBet', withGame((req, res, game) => {
+  r.post('/confirmBet', withGame(async (req, res, game) => {
     const { systemId = null } = req.body;
     if (systemId !== null && (typeof systemId !== 'string' || systemId.length > 200)) {
       return fail(res, 400, '"systemId" must be a text');
     }
     try {
       const { bets, total } = parseBets(game, req.body.bets);
-      const placed = placeTicket(db, clock, req.user, game, bets, total, systemId);
+      const placed = await commits.run(() => placeTicket(db, clock, req.user, game, bets, total, systemId));
       ok(res, {
         ticketId: String(placed.ticketId),
         balance: toRupees(placed.balance),
@@ -45,12 +45,12 @@ export function gameRoutes({ db, clock }) {
     }
   }));
 
-  r.post('/claimTicket', withGame((req, res, game) => {
+  r.post('/claimTicket', withGame(async (req, res, game) => {
     const raw = req.body.ticketId;
     const id = typeof raw === 'number' ? raw : typeof raw === 'string' && /^\d{1,15}$/.test(raw) ? Number(raw) : NaN;
     if (!Number.isSafeInteger(id)) return fail(res, 400, '"ticketId" must be a ticket id');
     try {
-      const { ticket, balance } = claimTicket(db, req.user, game, id);
+      const { ticket, balance } = await commits.run(() => claimTicket(db, req.user, game, id));
       ok(res, {
         ticketId: String(ticket.id),
         winAmount: toRupees(ticket.win),
@@ -73,9 +73,7 @@ export function gameRoutes({ db, clock }) {
       return res.json({ success: false, message: 'The last ticket did not win',
         data: { winAmount: 0, ticketId: String(result.ticketId) } });
     }
-    // Nothing open. Game3 reopens betting by its own count, so it gets no state at all; the others
-    // only reopen on a loaded answer.
-    if (game.id === 4) return res.json({ success: true, message: 'No open ticket' });
+    // Nothing open: the same loaded answer for every game; an empty ticketId tells it apart from a loss.
     res.json({ success: false, message: 'No open ticket', data: { winAmount: 0, ticketId: '' } });
   }));
 

@@ -294,4 +294,17 @@ QCoro::Task<> GameBlockDBHelper::deleteByKey(QString key)
     co_await std::move(pending);
 }
 
+QCoro::Task<int> GameBlockDBHelper::synchronousSetting()
+{
+    const auto db = co_await database();
+    QCoro::Task<QVariant> pending = db->run([](QSqlDatabase &c) -> Outcome {
+        QSqlQuery q(c);
+        if (!q.exec(QStringLiteral("PRAGMA synchronous")) || !q.next())
+            return failure(QStringLiteral("cannot read the write mode"), q.lastError());
+        return {q.value(0), {}};
+    });
+    const QVariant value = co_await std::move(pending);
+    co_return value.toInt();
+}
+
 } // namespace tarvo

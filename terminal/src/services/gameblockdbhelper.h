@@ -30,6 +30,9 @@ public:
     static QCoro::Task<> setGameValue(QString key, QString value, std::optional<QString> xValue = std::nullopt);
     static QCoro::Task<> deleteByKey(QString key);
 
+    // Inspection: the open connection's "PRAGMA synchronous" (2 is FULL).
+    static QCoro::Task<int> synchronousSetting();
+
     static QString databasePath();
     // Tests keep the file in a folder of their own; an empty path restores the default.
     // Drops the cached connection (waiting for its statements to finish).

@@ -170,7 +170,10 @@ private Q_SLOTS:
     {
         navigator()->push(new GameSelection);
         QCOMPARE(lobby()->userText(), QStringLiteral("User"));
-        for (int i = 0; i < 4; ++i) {
+        // Game1 and Game2 have their screens (their own tests open them); Game3 and Game4 not yet.
+        QCOMPARE(lobby()->cardLabel(0), QStringLiteral("Play Now"));
+        QCOMPARE(lobby()->cardLabel(1), QStringLiteral("Play Now"));
+        for (int i = 2; i < 4; ++i) {
             QCOMPARE(lobby()->cardLabel(i), QStringLiteral("Coming Soon"));
             QTest::mouseClick(lobby()->card(i), Qt::LeftButton);
             QCOMPARE(navigator()->depth(), 2);

@@ -334,33 +334,26 @@ private Q_SLOTS:
         });
     }
 
-    // The backend's own answers without a ticket: a loaded "nothing open" for games 1, 2 and 6,
-    // success true (no state) for Game3.
+    // The backend's own answer without a ticket: a loaded "nothing open" (empty ticket id) for every game.
     void lastBetRealReplies_data()
     {
         QTest::addColumn<int>("game");
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("Game1") << 1 << true;
-        QTest::newRow("Game2") << 2 << true;
-        QTest::newRow("Game3") << 3 << false;
-        QTest::newRow("Game4") << 4 << true;
+        for (int game = 1; game <= 4; ++game)
+            QTest::addRow("Game%d", game) << game;
     }
 
     void lastBetRealReplies()
     {
         QFETCH(int, game);
-        QFETCH(bool, loaded);
         test::withGame(game, [&]<class G>() {
             ChecklastbetCubit<G> check;
             Emissions emissions(check);
             test::awaitTask(check.checkLastBetData());
-            QCOMPARE(emissions.count, loaded ? 1 : 0);
-            if (loaded) {
-                const auto *state = std::get_if<ChecklastbetStateLoaded<G>>(&check.state());
-                QVERIFY(state);
-                QCOMPARE(state->winAmount, "0");
-                QCOMPARE(state->ticketId, QString());
-            }
+            QCOMPARE(emissions.count, 1);
+            const auto *state = std::get_if<ChecklastbetStateLoaded<G>>(&check.state());
+            QVERIFY(state);
+            QCOMPARE(state->winAmount, "0");
+            QCOMPARE(state->ticketId, QString());
         });
     }
 

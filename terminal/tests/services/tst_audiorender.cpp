@@ -76,6 +76,8 @@ private Q_SLOTS:
         audio.didChangeAppLifecycleState(AppLifecycleState::resumed);
         render(400);
         audio.dispose(); // closes the file
+        // The stops dispose started run on the next turn of the event loop; let them end.
+        QTRY_COMPARE(audio.engine().pendingOperations(), 0);
 
         SF_INFO info{};
         SNDFILE *file = sf_open(QFile::encodeName(output).constData(), SFM_READ, &info);

@@ -1,3 +1,4 @@
+#include "awaittask.h"
 #include "services/gameblockdbhelper.h"
 
 #include <QCoreApplication>
@@ -266,6 +267,14 @@ private Q_SLOTS:
 
         QCOMPARE(get(QStringLiteral("game2")), QStringLiteral("7"));
         QCOMPARE(getX(QStringLiteral("game2")), QStringLiteral("4"));
+    }
+
+    // A killed process loses nothing the page cache holds; a power cut needs every commit on the
+    // disk, which the store's own connection (the setting is per connection) must ask for.
+    void liveConnectionCommitsToTheDisk()
+    {
+        QCOMPARE(set(QStringLiteral("game1"), QStringLiteral("5")), QString());
+        QCOMPARE(test::awaitTask(GameBlockDBHelper::synchronousSetting()), 2); // FULL
     }
 
     void unreadableFileIsAnError_data()

@@ -3,6 +3,7 @@
 #include "lobby/ui/gamecards.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
+#include "wheel/ui/wheelscreen.h"
 
 namespace tarvo {
 
@@ -11,8 +12,8 @@ namespace tarvo {
 void installGameScreens()
 {
     setGameScreens({
-        nullptr, // Game1
-        nullptr, // Game2
+        [] { return new Game1Screen; },
+        [] { return new Game2Screen; },
         [] { return new Game3Screen; },
         [] { return new game4Screen; },
     });

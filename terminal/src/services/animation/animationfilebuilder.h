@@ -63,6 +63,9 @@ struct Palette {
     const char *rim;
     const char *a; // alternating pocket colours of the wheel games
     const char *b;
+    // The result band: under the wheel, or (Game2, whose screen lays its logo over the wheel's
+    // foot) across the hub.
+    int bandX = 200, bandY = 1040, bandWidth = 600, bandHeight = 150;
 };
 
 inline QString rouletteColour(const QString &label)
@@ -144,10 +147,10 @@ QJsonDocument wheelGameDocument(const Palette &palette)
         {QStringLiteral("height"), 1250},
         {QStringLiteral("background"), QLatin1String(palette.background)},
         {QStringLiteral("wheel"), wheelObject(labels, colours, 500, 520, 420, false)},
-        {QStringLiteral("band"), QJsonObject{{QStringLiteral("x"), 200},
-                                             {QStringLiteral("y"), 1040},
-                                             {QStringLiteral("width"), 600},
-                                             {QStringLiteral("height"), 150},
+        {QStringLiteral("band"), QJsonObject{{QStringLiteral("x"), palette.bandX},
+                                             {QStringLiteral("y"), palette.bandY},
+                                             {QStringLiteral("width"), palette.bandWidth},
+                                             {QStringLiteral("height"), palette.bandHeight},
                                              {QStringLiteral("color"), QStringLiteral("#2b1055")},
                                              {QStringLiteral("items"), items}}},
         {QStringLiteral("timelines"), timelines}};
@@ -204,13 +207,14 @@ QJsonDocument rouletteDocument(const char *background)
 // How each game's artboard looks.
 template <class G>
 struct ArtboardLook;
+// The wheel games' artboards are transparent: their screens' background shows around the wheel.
 template <>
 struct ArtboardLook<Game1> {
-    static Palette palette() { return {"#0b3d2e", "#c9a227", "#c62828", "#1b1b1b"}; }
+    static Palette palette() { return {"#00000000", "#c9a227", "#c62828", "#1b1b1b"}; }
 };
 template <>
 struct ArtboardLook<Game2> {
-    static Palette palette() { return {"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"}; }
+    static Palette palette() { return {"#00000000", "#c9a227", "#1565c0", "#6a1b9a", 290, 400, 420, 130}; }
 };
 template <>
 struct ArtboardLook<Game3> {

@@ -1,0 +1,458 @@
+#include "wheel/ui/wheelscreen.h"
+
+#include "widgets/navigator.h"
+#include "core/detached.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "services/animation/rivemanagers.h"
+#include "account/balancecubit.h"
+#include "reports/ui/reportbygameid.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+
+namespace tarvo {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+QString balanceText(const BalanceState &state)
+{
+    const auto *loaded = std::get_if<BalanceLoaded>(&state);
+    return loaded ? QString::number(loaded->balance, 'f', 2) : QString();
+}
+
+QString ticketText(const StoreTicketState &state)
+{
+    const auto *loaded = std::get_if<StoreTicketLoaded>(&state);
+    return loaded ? loaded->ticketId : QString();
+}
+
+template <class G>
+QString drawText(const DrawtimeDateState<G> &state)
+{
+    const auto *loaded = std::get_if<DrawtimeDateStateLoaded<G>>(&state);
+    return loaded ? loaded->drawDate + QLatin1Char(' ') + loaded->drawTime : QString();
+}
+
+template <class G>
+QString winText(const ChecklastbetState<G> &state)
+{
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state);
+    if (!loaded)
+        return {};
+    bool ok = false;
+    const double amount = loaded->winAmount.trimmed().toDouble(&ok);
+    return ok && amount > 0 ? loaded->winAmount : QString();
+}
+
+template <class G>
+std::optional<int> countdownOf(const TimerState<G> &state)
+{
+    const auto *loaded = std::get_if<TimerStateLoaded<G>>(&state);
+    return loaded ? std::optional<int>(loaded->countdown) : std::nullopt;
+}
+
+std::map<QString, int> stakesOf(const WheelBets &bets)
+{
+    std::map<QString, int> out;
+    for (const auto &[number, amount] : bets.entries())
+        out[number] = amount;
+    return out;
+}
+
+} // namespace
+
+template <WheelGame G>
+WheelScreen<G>::WheelScreen(QWidget *parent)
+    : QWidget(parent), look_(wheelLook<G>()), flow_(std::make_unique<WheelRoundFlow<G>>(*this)),
+      background_(loadAssetPixmap(look_.asset(look_.background)))
+{
+    setObjectName(QString(G::name) + QStringLiteral("Screen"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    failureTimer_.setSingleShot(true);
+    failureTimer_.setInterval(kTicketFailureShown);
+    QObject::connect(&failureTimer_, &QTimer::timeout, this, [this] {
+        failure_.clear();
+        showMessage();
+    });
+
+    flow_->enter(this);
+    // Built bottom to top; each view starts listening as it is built.
+    if constexpr (WheelTraits<G>::wheelStepsFirst) {
+        buildTopPanel();
+        buildJokers();
+        buildLastResults();
+        buildMessagebox();
+        buildWheel();
+    } else {
+        buildWheel();
+        buildTopPanel();
+        buildJokers();
+        buildLastResults();
+        buildMessagebox();
+    }
+    buildTimer();
+    buildChips();
+    buildTake();
+    buildButtons();
+    if (look_.tarvoWidget)
+        buildTarvo();
+    buildPad();
+    runDetached(initializePlayer());
+}
+
+template <WheelGame G>
+WheelScreen<G>::~WheelScreen()
+{
+    *alive_ = false;
+    flow_->dispose();
+    // The views go before the flow: a press detector that ends a hold calls into the flow.
+    const QList<QWidget *> views = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(views);
+}
+
+template <WheelGame G>
+QCoro::Task<> WheelScreen<G>::initializePlayer()
+{
+    auto &player = RiveManager<G>::instance();
+    const std::weak_ptr<bool> alive = alive_;
+    if constexpr (WheelTraits<G>::wheelWaitsForPlayer) {
+        auto init = player.initialize();
+        co_await std::move(init);
+        if (alive.expired())
+            co_return;
+        wheel_->showArtboard(player.artboard());
+        listenWheel();
+    } else {
+        // Shown at once; the artboard appears when the player has it.
+        auto init = player.initialize();
+        co_await std::move(init);
+        if (!alive.expired())
+            wheel_->showArtboard(player.artboard());
+    }
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildWheel()
+{
+    wheel_ = new WheelWidget(look_, this);
+    wheel_->setObjectName(QString(G::name) + QStringLiteral("WheelWidget"));
+    if constexpr (!WheelTraits<G>::wheelWaitsForPlayer) {
+        if (RiveManager<G>::instance().isInitialized())
+            wheel_->showArtboard(RiveManager<G>::instance().artboard());
+        listenWheel();
+    }
+}
+
+template <WheelGame G>
+void WheelScreen<G>::listenWheel()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    flow->timer().listen(wheel_, [flow](const TimerState<G> &state) {
+        if (const auto c = countdownOf<G>(state))
+            flow->wheelStep(*c);
+    });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildTopPanel()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    topPanel_ = new TopPanel(look_, [flow] { flow->onInfo(); }, [flow] { flow->onClose(); }, this);
+    topPanel_->setObjectName(G::index == 1 ? QStringLiteral("TopPanel") : QStringLiteral("Game2TopPanel"));
+    TopPanel *panel = topPanel_;
+    panel->setText(TopPanel::User, session().loggedInUsername);
+    auto &balance = lookup<BalanceCubit>();
+    panel->setText(TopPanel::Balance, balanceText(balance.state()));
+    balance.listen(panel, [panel](const BalanceState &s) { panel->setText(TopPanel::Balance, balanceText(s)); });
+    auto &store = lookup<StoreTicketCubit<G>>();
+    panel->setText(TopPanel::Ticket, ticketText(store.state()));
+    store.listen(panel, [panel](const StoreTicketState &s) { panel->setText(TopPanel::Ticket, ticketText(s)); });
+    auto &draw = lookup<DrawtimeDateCubit<G>>();
+    panel->setText(TopPanel::Draw, drawText<G>(draw.state()));
+    draw.listen(panel, [panel](const DrawtimeDateState<G> &s) { panel->setText(TopPanel::Draw, drawText<G>(s)); });
+    auto &check = flow->checkLastBet();
+    panel->setText(TopPanel::Win, winText<G>(check.state()));
+    check.listen(panel, [panel](const ChecklastbetState<G> &s) { panel->setText(TopPanel::Win, winText<G>(s)); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildJokers()
+{
+    jokers_ = new Last3Jokers(look_, this);
+    jokers_->setObjectName(G::index == 1 ? QStringLiteral("Last3Jokers") : QStringLiteral("Game2Last3Jokers"));
+    Last3Jokers *jokers = jokers_;
+    auto show = [jokers](const XvalueCountState<G> &s) {
+        if (const auto *loaded = std::get_if<XvalueCountStateLoaded<G>>(&s))
+            jokers->setCounts(loaded->count2X, loaded->count3X, loaded->count4X);
+    };
+    auto &counts = lookup<XvalueCountCubit<G>>();
+    show(counts.state());
+    counts.listen(jokers, show);
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildLastResults()
+{
+    last10_ = new Last10Data(look_, this);
+    last10_->setObjectName(G::index == 1 ? QStringLiteral("Last10Data") : QStringLiteral("Game2Last10Data"));
+    Last10Data *view = last10_;
+    auto show = [view](const Last10dataState<G> &s) {
+        std::visit(Overloaded{[view](const Last10dataInitial<G> &) { view->showLoading(); },
+                              [view](const SkyduelErrorState<G> &) { view->showError(); },
+                              [view](const Last10dataStateLoaded<G> &loaded) {
+                                  QList<Last10Data::Column> columns;
+                                  for (auto it = loaded.data.crbegin(); it != loaded.data.crend(); ++it)
+                                      columns.append({it->winner, Last10Data::mark(it->xValue)});
+                                  view->showColumns(std::move(columns));
+                              }},
+                   s);
+    };
+    auto &results = flow_->last10();
+    show(results.state());
+    WheelRoundFlow<G> *flow = flow_.get();
+    results.listen(view, [show, flow](const Last10dataState<G> &s) {
+        show(s);
+        flow->onLast10(s);
+    });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildMessagebox()
+{
+    message_ = new Messagebox(look_, this);
+    message_->setObjectName(G::index == 1 ? QStringLiteral("Game1Messagebox") : QStringLiteral("Game2Messagebox"));
+    showMessage();
+    flow_->timer().listen(message_, [this](const TimerState<G> &) { showMessage(); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::showMessage()
+{
+    if (!failure_.isEmpty()) {
+        message_->setText(failure_);
+        return;
+    }
+    message_->setText(wheelMessage(countdownOf<G>(flow_->timer().state()), roundFlags<G>()));
+}
+
+template <WheelGame G>
+void WheelScreen<G>::showTicketFailure(const QString &message)
+{
+    failure_ = message;
+    failureTimer_.start();
+    message_->setText(failure_);
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildTimer()
+{
+    timer_ = new TimerWidget(this);
+    timer_->setObjectName(G::index == 1 ? QStringLiteral("TimerWidget") : QStringLiteral("Game2TimerWidget"));
+    TimerWidget *view = timer_;
+    WheelRoundFlow<G> *flow = flow_.get();
+    view->setCountdown(countdownOf<G>(flow->timer().state()));
+    flow->timer().listen(view, [view, flow](const TimerState<G> &s) {
+        const auto c = countdownOf<G>(s);
+        view->setCountdown(c);
+        if (c)
+            flow->timerStep(*c);
+    });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildChips()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    chips_ = new SelectCurrentChip(look_, [flow](int value) { flow->onChip(value); }, this);
+    chips_->setObjectName(G::index == 1 ? QStringLiteral("SelectCurrentChip") : QStringLiteral("Game2SelectCurrentChip"));
+    SelectCurrentChip *view = chips_;
+    view->setSelected(flow->bets().state().currentChipValue);
+    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setSelected(s.currentChipValue); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildTake()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    take_ = new TakeAndBettotalWidget(look_, takeBlink_, [flow] { flow->takeButtonHandler(); }, this);
+    take_->setObjectName(G::index == 1 ? QStringLiteral("TakeAndBettotalWidget")
+                                       : QStringLiteral("Game2TakeAndBettotalWidget"));
+    TakeAndBettotalWidget *view = take_;
+    view->setTotal(flow->bets().state().totalAmount);
+    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setTotal(s.totalAmount); });
+    flow->checkLastBet().listen(view, [flow](const ChecklastbetState<G> &s) { flow->onCheckLastBet(s); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildButtons()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    buttons_ = new RightsideButtons(look_, betOkBlink_, prevBetBlink_,
+                                    [flow](RightsideButtons::Button which) {
+                                        switch (which) {
+                                        case RightsideButtons::Cancel: flow->onCancel(); break;
+                                        case RightsideButtons::PreviousBet: flow->onPreviousBet(); break;
+                                        case RightsideButtons::BetOk: flow->betokHandler(); break;
+                                        case RightsideButtons::PreviousCancel: flow->onPreviousCancel(); break;
+                                        }
+                                    },
+                                    this);
+    buttons_->setObjectName(G::index == 1 ? QStringLiteral("RightsideButtons") : QStringLiteral("Game2RightsideButtons"));
+    if (flow->prevBlink().isBlinking())
+        startprevBetBlinking();
+    flow->timer().listen(buttons_, [flow](const TimerState<G> &s) {
+        if (const auto c = countdownOf<G>(s))
+            flow->rightButtonsStep(*c);
+    });
+    flow->prevBlink().listen(buttons_, [flow](const typename PrevBlinkCubit<G>::State &s) { flow->onPrevBlink(s); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildTarvo()
+{
+    tarvo_ = new TarvoWidget(look_, this);
+    tarvo_->setObjectName(QStringLiteral("TarvoWidget"));
+}
+
+template <WheelGame G>
+void WheelScreen<G>::buildPad()
+{
+    WheelRoundFlow<G> *flow = flow_.get();
+    pad_ = new BettingScreen(look_,
+                             {[flow](const QString &n) { flow->onNumberTap(n); },
+                              [flow](const QString &n) { flow->onNumberHoldStart(n); },
+                              [flow](const QString &n) { flow->onNumberHoldEnd(n); }},
+                             this);
+    pad_->setObjectName(QString(G::name) + QStringLiteral("BettingScreen"));
+    BettingScreen *view = pad_;
+    view->setStakes(stakesOf(flow->bets().state().bets));
+    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setStakes(stakesOf(s.bets)); });
+    flow->timer().listen(view, [flow](const TimerState<G> &s) {
+        if (const auto c = countdownOf<G>(s))
+            flow->padStep(*c);
+    });
+    flow->winningNumber().listen(view, [flow](const WinningNumberState<G> &s) {
+        if (std::holds_alternative<WinningNumberStateLoaded<G>>(s) || std::holds_alternative<WinningNumberBlinkStopped<G>>(s))
+            flow->onWinningNumber();
+    });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::startBlinkingImage(const QString &number)
+{
+    pad_->startBlinkingImage(number);
+}
+
+template <WheelGame G>
+void WheelScreen<G>::stopAllBlinking()
+{
+    pad_->stopAllBlinking();
+}
+
+template <WheelGame G>
+void WheelScreen<G>::leave()
+{
+    if (Navigator *navigator = Navigator::of(this); navigator && navigator->indexOf(this) >= 0) {
+        navigator->pop();
+        return;
+    }
+    close();
+}
+
+template <WheelGame G>
+void WheelScreen<G>::openReport(int gameId)
+{
+    runDetached(ReportByGameId::getAllData(this, gameId));
+}
+
+template <WheelGame G>
+void WheelScreen<G>::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (firstFrameDone_)
+        return;
+    firstFrameDone_ = true;
+    QPointer<QWidget> guard(this);
+    QTimer::singleShot(0, this, [this] { flow_->afterFirstFrame(); });
+}
+
+template <WheelGame G>
+void WheelScreen<G>::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+template <WheelGame G>
+void WheelScreen<G>::relayout()
+{
+    const double W = width(), H = height();
+    if (W <= 0 || H <= 0)
+        return;
+    if (!background_.isNull()) {
+        scaledBackground_ = background_.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
+                                               Qt::SmoothTransformation);
+        scaledBackground_.setDevicePixelRatio(devicePixelRatioF());
+    }
+
+    // 1: the wheel (its box, and the logo's foot 50 below it).
+    const QSizeF wheelBox(look_.wheelSize * W, look_.wheelSize * H);
+    const double wheelLeft = look_.wheelLeftW < 0 ? (W - wheelBox.width()) / 2 : look_.wheelLeftW * W;
+    const double wheelTop = look_.wheelTopW * W + look_.wheelTopH * H;
+    wheel_->setGeometry(QRectF(wheelLeft, wheelTop, wheelBox.width(), wheelBox.height() + 50).toRect());
+    wheel_->setArtboardBox(QRectF(QPointF(0, 0), wheelBox));
+
+    // 2–5: the information views.
+    topPanel_->setGeometry(QRectF(0, 0, W, look_.topPanelH * H).toRect());
+    jokers_->setGeometry(QRectF(W - 0.02 * W - 0.285 * W, 0.12 * H, 0.285 * W, 0.16 * H).toRect());
+    last10_->setGeometry(QRectF(W - 0.02 * W - 0.285 * W, 0.29 * H, 0.285 * W, 0.18 * H).toRect());
+    message_->setGeometry(QRectF((W - 0.5 * W) / 2, H - 1 - 18, 0.5 * W, 18).toRect());
+
+    // 6: the countdown.
+    const QSizeF countdown(0.075 * W, 0.07 * W);
+    const QPointF countdownAt = look_.countdownFromRight
+                                    ? QPointF(W - look_.countdownX * W - countdown.width(), look_.countdownY * H)
+                                    : QPointF(look_.countdownX * W, H - look_.countdownY * H - countdown.height());
+    timer_->setGeometry(QRectF(countdownAt, countdown).toRect());
+
+    // 7–9: chips, Take and total, the right-side buttons.
+    chips_->setGeometry(QRectF(0.01 * W, look_.chipsTopH * H, 0.26 * W, 0.33 * H).toRect());
+    take_->setGeometry(QRectF(0, H - 0.25 * H - 0.3 * H, 0.2 * W, 0.3 * H).toRect());
+    buttons_->setGeometry(QRectF(W - 0.02 * W - 0.3 * W, H - 0.26 * H - 0.28 * H, 0.3 * W, 0.28 * H).toRect());
+
+    if (tarvo_)
+        tarvo_->setGeometry(QRectF(0.22 * W, H - 0.08 * H - 0.55 * H, 0.46 * W, 0.55 * H).toRect());
+
+    // 10: the number pad.
+    const double row = BettingScreen::rowHeight(W);
+    pad_->setGeometry(QRectF(0, H - 0.05 * H - row, W, row).toRect());
+}
+
+template <WheelGame G>
+void WheelScreen<G>::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    if (scaledBackground_.isNull()) {
+        p.fillRect(event->rect(), QColor(0x14, 0x08, 0x2E));
+        return;
+    }
+    // The background is centred and covers the screen; only the dirty part is copied.
+    const QSizeF size = QSizeF(scaledBackground_.size()) / scaledBackground_.devicePixelRatio();
+    const QPointF origin((width() - size.width()) / 2, (height() - size.height()) / 2);
+    const QRectF target(event->rect());
+    const QRectF source((target.topLeft() - origin) * scaledBackground_.devicePixelRatio(),
+                        target.size() * scaledBackground_.devicePixelRatio());
+    p.drawPixmap(target, scaledBackground_, source);
+}
+
+template class WheelScreen<Game1>;
+template class WheelScreen<Game2>;
+
+} // namespace tarvo

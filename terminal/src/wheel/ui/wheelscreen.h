@@ -1,0 +1,139 @@
+#pragma once
+
+#include "wheel/ui/wheelcontrols.h"
+#include "wheel/ui/wheellook.h"
+#include "wheel/ui/wheelpanels.h"
+#include "wheel/ui/wheelwidget.h"
+#include "wheel/wheelroundflow.h"
+#include "widgets/blinkingimage.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace tarvo {
+
+// The game screen of a wheel game, written once for Game1 and Game2. Its views are stacked in
+// the order of the game's look; they start listening in that order, which the round flow relies on.
+template <WheelGame G>
+class WheelScreen : public QWidget, public WheelFlowView {
+public:
+    static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
+
+    explicit WheelScreen(QWidget *parent = nullptr);
+    ~WheelScreen() override;
+
+    WheelRoundFlow<G> &flow() const { return *flow_; }
+    const WheelLook &look() const { return look_; }
+
+    WheelWidget *wheelWidget() const { return wheel_; }
+    TopPanel *topPanel() const { return topPanel_; }
+    Last3Jokers *jokers() const { return jokers_; }
+    Last10Data *lastResults() const { return last10_; }
+    Messagebox *messagebox() const { return message_; }
+    TimerWidget *timerWidget() const { return timer_; }
+    SelectCurrentChip *chips() const { return chips_; }
+    TakeAndBettotalWidget *takeAndTotal() const { return take_; }
+    RightsideButtons *rightsideButtons() const { return buttons_; }
+    BettingScreen *bettingScreen() const { return pad_; }
+    TarvoWidget *tarvoWidget() const { return tarvo_; }
+
+    bool isBetOkBlinking() const { return betOkBlink_.isBlinking(); }
+    bool isPrevBetBlinking() const { return prevBetBlink_.isBlinking(); }
+    bool isTakeBlinking() const { return takeBlink_.isBlinking(); }
+
+    // WheelFlowView
+    void startBetOkBlinking() override { betOkBlink_.startBlinking(); }
+    void stopBetOkBlinking() override { betOkBlink_.stopBlinking(); }
+    void startprevBetBlinking() override { prevBetBlink_.startBlinking(); }
+    void stopprevBetBlinking() override { prevBetBlink_.stopBlinking(); }
+    void startTakeBlinking() override { takeBlink_.startBlinking(); }
+    void stopTakeBlinking() override { takeBlink_.stopBlinking(); }
+    void startBlinkingImage(const QString &number) override;
+    void stopAllBlinking() override;
+    void showTicketFailure(const QString &message) override;
+    void leave() override;
+    void openReport(int gameId) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWheel();
+    void listenWheel();
+    void buildTopPanel();
+    void buildJokers();
+    void buildLastResults();
+    void buildMessagebox();
+    void buildTimer();
+    void buildChips();
+    void buildTake();
+    void buildButtons();
+    void buildTarvo();
+    void buildPad();
+    void relayout();
+    void showMessage();
+    QCoro::Task<> initializePlayer();
+
+    WheelLook look_;
+    std::unique_ptr<WheelRoundFlow<G>> flow_;
+    BlinkHandle betOkBlink_;
+    BlinkHandle prevBetBlink_;
+    BlinkHandle takeBlink_;
+
+    WheelWidget *wheel_ = nullptr;
+    TopPanel *topPanel_ = nullptr;
+    Last3Jokers *jokers_ = nullptr;
+    Last10Data *last10_ = nullptr;
+    Messagebox *message_ = nullptr;
+    TimerWidget *timer_ = nullptr;
+    SelectCurrentChip *chips_ = nullptr;
+    TakeAndBettotalWidget *take_ = nullptr;
+    RightsideButtons *buttons_ = nullptr;
+    TarvoWidget *tarvo_ = nullptr;
+    BettingScreen *pad_ = nullptr;
+
+    QPixmap background_;
+    QPixmap scaledBackground_;
+    QString failure_; // a ticket failure shown instead of the line's rules
+    QTimer failureTimer_;
+    bool firstFrameDone_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+extern template class WheelScreen<Game1>;
+extern template class WheelScreen<Game2>;
+
+class Game1Screen : public WheelScreen<Game1> {
+    Q_OBJECT
+public:
+    explicit Game1Screen(QWidget *parent = nullptr) : WheelScreen<Game1>(parent) {}
+};
+
+class Game2Screen : public WheelScreen<Game2> {
+    Q_OBJECT
+public:
+    explicit Game2Screen(QWidget *parent = nullptr) : WheelScreen<Game2>(parent) {}
+};
+
+// The views keep the names each game gives them.
+using Game2TopPanel = TopPanel;
+using Game2Last3Jokers = Last3Jokers;
+using Game2Last10Data = Last10Data;
+using Game1Messagebox = Messagebox;
+using Game2Messagebox = Messagebox;
+using Game2TimerWidget = TimerWidget;
+using Game2SelectCurrentChip = SelectCurrentChip;
+using Game2TakeAndBettotalWidget = TakeAndBettotalWidget;
+using Game2RightsideButtons = RightsideButtons;
+using Game1BettingScreen = BettingScreen;
+using Game2BettingScreen = BettingScreen;
+using Game1WheelWidget = WheelWidget;
+using Game2WheelWidget = WheelWidget;
+
+} // namespace tarvo

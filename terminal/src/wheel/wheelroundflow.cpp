@@ -1,0 +1,617 @@
+#include "wheel/wheelroundflow.h"
+
+#include "core/errorlog.h"
+#include "core/detached.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "round/betplacedata.h"
+#include "round/jsontext.h"
+#include "services/animation/randomstring.h"
+#include "services/animation/rivemanagers.h"
+#include "services/audio/audiohelper.h"
+#include "services/gameblockdbhelper.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kAutoBetOkAt = 11;
+constexpr int kBettingClosesBelow = 11;
+constexpr int kPadStopsBlinkingAt = 10;
+constexpr int kQueriesAt = 53;
+constexpr int kWinnerBlinkAt = 54;
+constexpr int kTimerSoundFrom = 3;
+constexpr int kTimerSoundTo = 51;
+
+bool isDigit(int number) { return number >= 0 && number <= 9; }
+bool isXValue(int xValue) { return xValue >= 1 && xValue <= 4; }
+
+// A stake text of the pad ("0".."9") as a number, else none.
+std::optional<int> digitOf(const QString &text)
+{
+    const auto value = parseInteger(text.trimmed());
+    if (!value || !isDigit(*value))
+        return std::nullopt;
+    return value;
+}
+
+template <WheelGame G>
+QString source(const char *step)
+{
+    return QStringLiteral("%1Screen.%2").arg(QString(G::name), QLatin1String(step));
+}
+
+// The win amount of a loaded check; an unreadable text counts as no win.
+double winAmountOf(const QString &text)
+{
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    return ok ? amount : 0.0;
+}
+
+template <class F>
+void play(F &&start)
+{
+    runDetached(start(AudioHelper::instance()));
+}
+
+} // namespace
+
+QString wheelMessage(std::optional<int> countdown, const RoundFlags &flags)
+{
+    if (!countdown)
+        return {};
+    const int c = *countdown;
+    if (c > 10 && !flags.betsLocked)
+        return QStringLiteral("Please Bet To Start Game. Minimum Bet=5");
+    if (c <= 59 && flags.takePending && !flags.ticketConfirmed)
+        return QStringLiteral("Congratulations You Won ...");
+    if (c < 10)
+        return QStringLiteral("Betting time is over ...");
+    if (c <= 52 && flags.ticketConfirmed && flags.betsLocked)
+        return QStringLiteral("Bet Placed Successfully ...");
+    return {};
+}
+
+template <WheelGame G>
+WheelRoundFlow<G>::WheelRoundFlow(WheelFlowView &view)
+    : view_(view),
+      bets_(lookup<WheelBetCubit<G>>()),
+      prevBlink_(lookup<PrevBlinkCubit<G>>()),
+      timer_(lookup<TimerCubit<G>>()),
+      winning_(lookup<WinningNumberCubit<G>>()),
+      check_(lookup<ChecklastbetCubit<G>>()),
+      last10_(lookup<Last10dataCubit<G>>()),
+      drawTime_(lookup<DrawtimeDateCubit<G>>()),
+      xCounts_(lookup<XvalueCountCubit<G>>()),
+      store_(lookup<StoreTicketCubit<G>>()),
+      claim_(lookup<ClaimTicketCubit<G>>()),
+      betPlaced_(lookup<BetPlacedMessageCubit<G>>()),
+      balance_(lookup<BalanceCubit>()),
+      auth_(lookup<AuthCubit>())
+{
+}
+
+template <WheelGame G>
+WheelRoundFlow<G>::~WheelRoundFlow()
+{
+    *alive_ = false;
+}
+
+template <WheelGame G>
+bool WheelRoundFlow<G>::bettingClosed() const
+{
+    const RoundFlags &flags = roundFlags<G>();
+    return flags.betsLocked || flags.takePending;
+}
+
+template <WheelGame G>
+std::optional<WinningNumberStateLoaded<G>> WheelRoundFlow<G>::loadedWinner() const
+{
+    const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&winning_.state());
+    if (!loaded)
+        return std::nullopt;
+    if (!isDigit(loaded->winningNumber)) {
+        logError(QStringLiteral("Winning number %1 is not one of the wheel's numbers; ignored").arg(loaded->winningNumber),
+                 source<G>("winningNumber"));
+        return std::nullopt;
+    }
+    return *loaded;
+}
+
+template <WheelGame G>
+QCoro::Task<std::optional<typename WheelRoundFlow<G>::PendingWin>> WheelRoundFlow<G>::readPendingWin()
+{
+    const QString key(G::blockKey);
+    auto valueTask = GameBlockDBHelper::getGameValue(key);
+    const std::optional<QString> value = co_await std::move(valueTask);
+    if (!value)
+        co_return std::nullopt;
+    auto xTask = GameBlockDBHelper::getGameXValue(key);
+    const std::optional<QString> xValue = co_await std::move(xTask);
+    co_return PendingWin{*value, xValue};
+}
+
+// Entering and leaving ------------------------------------------------------------------------
+
+template <WheelGame G>
+void WheelRoundFlow<G>::enter(QObject *screen)
+{
+    getBalance();
+    lookup<SpinWheelCubit<G>>().initController(screen);
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::getBalance()
+{
+    if (bettingClosed())
+        return;
+    balance_.updateBalance(session().balance);
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::afterFirstFrame()
+{
+    runDetached(drawTime_.fetchDrawDateAndTime());
+    runDetached(last10_.fetchLast10Results());
+    runDetached(xCounts_.getXValueCount());
+    if (!roundFlags<G>().ticketSent)
+        runDetached(check_.checkLastBetData());
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::dispose()
+{
+    AudioHelper::instance().stopAllAudio();
+}
+
+// Countdown -----------------------------------------------------------------------------------
+
+template <WheelGame G>
+void WheelRoundFlow<G>::timerStep(int countdown)
+{
+    RoundFlags &flags = roundFlags<G>();
+    if (countdown == kQueriesAt) {
+        runDetached(last10_.fetchLast10Results());
+        runDetached(drawTime_.fetchDrawDateAndTime());
+        runDetached(check_.checkLastBetData());
+        runDetached(xCounts_.getXValueCount());
+    }
+    if (countdown == kAutoBetOkAt && !flags.betsLocked) {
+        bets_.clearPrevBets();
+        prevBlink_.resetPrevBlink();
+    }
+    if (countdown < kBettingClosesBelow || countdown > Traits::lockAbove)
+        flags.betsLocked = true;
+    if (countdown >= kTimerSoundFrom && countdown <= kTimerSoundTo)
+        play([](AudioHelper &audio) { return audio.playTimerSound(); });
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::rightButtonsStep(int countdown)
+{
+    const RoundFlags &flags = roundFlags<G>();
+    if (bets_.state().totalAmount >= 1 && !flags.betsLocked && !flags.betOkBusy)
+        view_.startBetOkBlinking();
+    else
+        view_.stopBetOkBlinking();
+    if (countdown == kAutoBetOkAt) {
+        if (bets_.state().totalAmount > 0)
+            betokHandler();
+        if constexpr (Traits::closesAtEleven)
+            roundFlags<G>().betsLocked = true;
+    }
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::padStep(int countdown)
+{
+    if (countdown == kWinnerBlinkAt) {
+        if (const auto winner = loadedWinner())
+            runDetached(blinkWinnerAt54(*winner));
+    }
+    if (countdown == kPadStopsBlinkingAt)
+        view_.stopAllBlinking();
+}
+
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::blinkWinnerAt54(WinningNumberStateLoaded<G> winner)
+{
+    const std::weak_ptr<bool> alive = alive_;
+    auto read = readPendingWin();
+    const auto pending = co_await std::move(read);
+    if (alive.expired() || pending)
+        co_return;
+    view_.startBlinkingImage(QString::number(winner.winningNumber));
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::wheelStep(int countdown)
+{
+    if (countdown != 0)
+        return;
+    if (const auto winner = loadedWinner())
+        runDetached(spinAtZero(*winner));
+}
+
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::spinAtZero(WinningNumberStateLoaded<G> winner)
+{
+    auto read = readPendingWin();
+    const auto pending = co_await std::move(read);
+    if (pending)
+        co_return;
+    // The spin and its x-value step belong to the player, not to the screen: they run on if the
+    // screen is left meanwhile.
+    play([](AudioHelper &audio) { return audio.playSpinWheelSound(); });
+    auto &player = RiveManager<G>::instance();
+    player.playTimeline(QString::number(winner.winningNumber));
+    player.playSliderTimeline(QStringLiteral("slider"));
+    const int xValue = winner.xValue;
+    if (!isXValue(xValue)) {
+        logError(QStringLiteral("X-value %1 of winning number %2 is not 1 to 4; ignored").arg(xValue).arg(winner.winningNumber),
+                 source<G>("spin"));
+        co_return;
+    }
+    QTimer::singleShot(kXValueStep, QCoreApplication::instance(), [xValue] {
+        const QString name = xValue == 1 ? getRandomString(Traits::plainAfterSpin()) : Traits::multiplier(xValue);
+        RiveManager<G>::instance().playSliderTimeline(name);
+    });
+}
+
+// Other containers ----------------------------------------------------------------------------
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onWinningNumber()
+{
+    view_.stopAllBlinking();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
+{
+    RoundFlags &flags = roundFlags<G>();
+    if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
+        if (winAmountOf(loaded->winAmount) > 0) {
+            runDetached(storeWin(loadedWinner()));
+            view_.startTakeBlinking();
+            flags.takePending = true;
+            flags.betsLocked = true;
+            flags.ticketConfirmed = false;
+            play([](AudioHelper &audio) { return audio.playWinSound(); });
+            return;
+        }
+        view_.stopTakeBlinking();
+        lastBetReset();
+        runDetached(deleteLeftBehindWin());
+        if (bets_.getTotalPrevAmount() > 0)
+            prevBlink_.initializePrevBlink();
+        return;
+    }
+    if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
+        play([](AudioHelper &audio) { return audio.playLoseSound(); });
+        view_.stopTakeBlinking();
+        lastBetReset();
+        runDetached(deleteLeftBehindWin());
+    }
+}
+
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::storeWin(std::optional<WinningNumberStateLoaded<G>> winner)
+{
+    if (!winner)
+        co_return;
+    auto read = readPendingWin();
+    const auto pending = co_await std::move(read);
+    if (pending)
+        co_return;
+    const std::optional<QString> xValue =
+        isXValue(winner->xValue) ? std::optional<QString>(QString::number(winner->xValue)) : std::nullopt;
+    auto write = GameBlockDBHelper::setGameValue(QString(G::blockKey), QString::number(winner->winningNumber), xValue);
+    co_await std::move(write);
+}
+
+// No win reported: an entry still held (a crash between claim and delete, a failed delete)
+// would keep the wheel on an old number and stop it spinning for good.
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::deleteLeftBehindWin()
+{
+    auto read = readPendingWin();
+    const auto pending = co_await std::move(read);
+    if (!pending)
+        co_return;
+    logError(QStringLiteral("A pending win (%1) was left behind with no win to take; deleted").arg(pending->value),
+             source<G>("checkLastBet"));
+    auto remove = GameBlockDBHelper::deleteByKey(QString(G::blockKey));
+    co_await std::move(remove);
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::lastBetReset()
+{
+    RoundFlags &flags = roundFlags<G>();
+    flags.betsLocked = false;
+    flags.takePending = false;
+    flags.ticketConfirmed = false;
+    bets_.clearCurrentBetsAfterBetOk();
+    check_.resetCheckLastBet();
+    store_.clearTicket();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onLast10(const Last10dataState<G> &state)
+{
+    const auto *loaded = std::get_if<Last10dataStateLoaded<G>>(&state);
+    if (!loaded)
+        return;
+    std::optional<Last10Result<G>> latest;
+    if (!loaded->data.isEmpty())
+        latest = loaded->data.first();
+    runDetached(showLatestOnWheel(latest));
+}
+
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::showLatestOnWheel(std::optional<Last10Result<G>> latest)
+{
+    const std::weak_ptr<bool> alive = alive_;
+    auto read = readPendingWin();
+    const auto pending = co_await std::move(read);
+    if (alive.expired())
+        co_return;
+    if (pending) {
+        std::optional<int> xValue;
+        if (pending->xValue)
+            xValue = parseInteger(*pending->xValue);
+        playRest(pending->value, xValue);
+        co_return;
+    }
+    if (shownLatest_ || !latest)
+        co_return;
+    playRest(latest->winner, latest->xValue);
+    shownLatest_ = true;
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::playRest(const QString &number, std::optional<int> xValue)
+{
+    const auto digit = digitOf(number);
+    if (!digit) {
+        logError(QStringLiteral("Result \"%1\" is not one of the wheel's numbers; ignored").arg(number),
+                 source<G>("lastResults"));
+        return;
+    }
+    auto &player = RiveManager<G>::instance();
+    player.playTimeline(QString::number(*digit).repeated(2));
+    if (xValue && isXValue(*xValue)) {
+        player.playSliderTimeline(*xValue == 1 ? Traits::plainAtRest() : Traits::multiplier(*xValue));
+    } else {
+        logError(QStringLiteral("X-value of result %1 is not 1 to 4; ignored").arg(number), source<G>("lastResults"));
+    }
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onPrevBlink(const typename PrevBlinkCubit<G>::State &state)
+{
+    if (std::holds_alternative<PrevBlinkStateLoaded<G>>(state))
+        view_.startprevBetBlinking();
+    else
+        view_.stopprevBetBlinking();
+}
+
+// Buttons -------------------------------------------------------------------------------------
+
+template <WheelGame G>
+void WheelRoundFlow<G>::betokHandler()
+{
+    RoundFlags &flags = roundFlags<G>();
+    if (flags.betsLocked || flags.takePending || flags.betOkBusy)
+        return;
+    flags.betOkBusy = true;
+    play([](AudioHelper &audio) { return audio.playBetOKSound(); });
+    winning_.stopBlinking();
+    WheelBets stakes = bets_.betOk();
+    if (Traits::sendsEmptyTicket || bets_.state().totalAmount > 0) {
+        sendTicket(std::move(stakes));
+        flags.ticketSent = true;
+        view_.stopBetOkBlinking();
+    }
+    // Not tied to the screen: the flag must come free also when the screen has been left.
+    QTimer::singleShot(kBetOkBusy, QCoreApplication::instance(), [] { roundFlags<G>().betOkBusy = false; });
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::sendTicket(WheelBets bets)
+{
+    runDetached(ticket(std::move(bets)));
+}
+
+namespace {
+// A refusal leaves the stakes open; any other failure may have placed the ticket.
+template <class E>
+bool isRefusal(const E &failure)
+{
+    if constexpr (requires { failure.refused(); })
+        return failure.refused();
+    else
+        return true;
+}
+} // namespace
+
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
+{
+    // The flow may end (screen left) while the ticket is out; the view is told only while it lives.
+    const std::weak_ptr<bool> alive = alive_;
+    WheelFlowView *view = &view_;
+    QString failure;
+    bool refused = true;
+    try {
+        auto send = BetPlaceData<G>::send(std::move(bets), auth_, store_, balance_);
+        co_await std::move(send);
+        co_return;
+    } catch (const BetPlacementError &error) {
+        failure = error.message();
+        refused = isRefusal(error);
+    } catch (...) {
+        logException(std::current_exception(), source<G>("betOk"));
+        failure = QStringLiteral("Unexpected error during bet placement");
+        refused = false;
+    }
+    logError(failure, source<G>("betOk"));
+    if (!refused) {
+        // The backend may hold the ticket: nothing may be sent again or given back until the
+        // round's last-bet check settles it.
+        roundFlags<G>().betsLocked = true;
+    }
+    if (!alive.expired())
+        view->showTicketFailure(failure);
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::takeButtonHandler()
+{
+    RoundFlags &flags = roundFlags<G>();
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check_.state());
+    if (!flags.takePending || !loaded || loaded->success || winAmountOf(loaded->winAmount) <= 0)
+        return;
+    const QString ticketId = loaded->ticketId;
+    runDetached(claim_.initializeClaimTicket(ticketId, balance_));
+    bets_.clearCurrentBetsAfterBetOk();
+    betPlaced_.resetBetPlaced();
+    check_.resetCheckLastBet();
+    store_.clearTicket();
+    flags.takePending = false;
+    flags.betsLocked = false;
+    winning_.stopBlinking();
+    view_.stopTakeBlinking();
+    play([](AudioHelper &audio) { return audio.playTakeSound(); });
+    runDetached(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
+    if (bets_.getTotalPrevAmount() > 0)
+        prevBlink_.initializePrevBlink();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onNumberTap(const QString &number)
+{
+    const RoundFlags &flags = roundFlags<G>();
+    if (flags.betsLocked || flags.takePending || flags.betOkBusy)
+        return;
+    if (const auto *t = std::get_if<TimerStateLoaded<G>>(&timer_.state()); t && t->countdown <= 9)
+        return;
+    bets_.placeBet(number);
+    view_.stopAllBlinking();
+    play([](AudioHelper &audio) { return audio.playOnTapSound(); });
+    bets_.clearPrevBets();
+    prevBlink_.resetPrevBlink();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onNumberHoldStart(const QString &number)
+{
+    const RoundFlags &flags = roundFlags<G>();
+    if (flags.betsLocked || flags.takePending || flags.betOkBusy)
+        return;
+    if (const auto *t = std::get_if<TimerStateLoaded<G>>(&timer_.state()); t && t->countdown <= 9)
+        return;
+    if (auto it = repeatTimers_.find(number); it != repeatTimers_.end() && it->second) {
+        it->second->stop();
+        it->second->deleteLater();
+        it->second = nullptr;
+    }
+    AudioHelper &audio = AudioHelper::instance();
+    audio.stopLongPressLoop();
+    play([](AudioHelper &a) { return a.playLongPressLoop(); });
+    auto *repeat = new QTimer(&context_);
+    repeat->setInterval(kHoldRepeat);
+    QObject::connect(repeat, &QTimer::timeout, &context_, [this, number] { bets_.placeLongBet(number); });
+    repeat->start();
+    repeatTimers_[number] = repeat;
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onNumberHoldEnd(const QString &number)
+{
+    if (auto it = repeatTimers_.find(number); it != repeatTimers_.end() && it->second) {
+        it->second->stop();
+        it->second->deleteLater();
+        it->second = nullptr;
+    }
+    AudioHelper::instance().stopLongPressLoop();
+}
+
+template <WheelGame G>
+bool WheelRoundFlow<G>::isHolding(const QString &number) const
+{
+    const auto it = repeatTimers_.find(number);
+    return it != repeatTimers_.end() && it->second && it->second->isActive();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onChip(int value)
+{
+    if (bettingClosed())
+        return;
+    bets_.selectChip(value);
+    winning_.stopBlinking();
+    play([](AudioHelper &audio) { return audio.playChipSelectSound(); });
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onCancel()
+{
+    if (bettingClosed())
+        return;
+    bets_.clearBets();
+    bets_.clearPrevBets();
+    prevBlink_.resetPrevBlink();
+    winning_.stopBlinking();
+    view_.stopBetOkBlinking();
+    view_.stopprevBetBlinking();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onPreviousBet()
+{
+    if (bettingClosed())
+        return;
+    bets_.restorePrevBets();
+    prevBlink_.resetPrevBlink();
+    winning_.stopBlinking();
+    view_.stopprevBetBlinking();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onPreviousCancel()
+{
+    if (bettingClosed())
+        return;
+    bets_.cancelPrevious();
+    winning_.stopBlinking();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onClose()
+{
+    if (!bettingClosed()) {
+        bets_.clearBets();
+        bets_.clearPrevBets();
+        prevBlink_.resetPrevBlink();
+    }
+    view_.leave();
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::onInfo()
+{
+    view_.openReport(G::id);
+}
+
+template class WheelRoundFlow<Game1>;
+template class WheelRoundFlow<Game2>;
+
+} // namespace tarvo

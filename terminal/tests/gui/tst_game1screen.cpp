@@ -1,0 +1,31 @@
+#include "wheel/ui/wheelscreen.h"
+#include "wheelscreencases.h"
+
+using namespace tarvo;
+
+// Game1 played from the lobby against the reference backend (the cases are the wheel family's).
+class TestGame1Screen : public QObject {
+    Q_OBJECT
+    test::WheelScreenCases<Game1> cases_;
+
+private Q_SLOTS:
+    void initTestCase() { cases_.initTestCase(); }
+    void cleanupTestCase() { cases_.cleanupTestCase(); }
+    void init() { cases_.init(); }
+    void cleanup() { cases_.cleanup(); }
+
+    void cardOpensTheGame() { cases_.cardOpensTheGame(); }
+    void automaticBetOkSendsTheStakes() { cases_.automaticBetOkSendsTheStakes(); }
+    void noStakesFromTen() { cases_.noStakesFromTen(); }
+    void betOkTaps_data() { cases_.betOkTapsData(); }
+    void betOkTaps() { cases_.betOkTaps(); }
+    void refusedTicketShowsItsMessage() { cases_.refusedTicketShowsItsMessage(); }
+    void leavingTheScreen_data() { cases_.leavingTheScreenData(); }
+    void leavingTheScreen() { cases_.leavingTheScreen(); }
+    void lossClearsAndPreviousBetRestores() { cases_.lossClearsAndPreviousBetRestores(); }
+    void noOpenTicketDeletesLeftBehindEntry() { cases_.noOpenTicketDeletesLeftBehindEntry(); }
+    void forcedWinSpinShowTake() { cases_.forcedWinSpinShowTake(); }
+};
+
+QTEST_MAIN(TestGame1Screen)
+#include "tst_game1screen.moc"

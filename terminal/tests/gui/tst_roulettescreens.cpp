@@ -12,6 +12,7 @@
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
 #include "account/balancecubit.h"
+#include "lobby/ui/gameselection.h"
 #include "lobby/ui/loginscreen.h"
 #include "testbackend.h"
 
@@ -20,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 using namespace tarvo;
@@ -89,6 +92,21 @@ class TestRouletteScreens : public QObject {
     }
     void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
 
+    // The round containers go down with the app: stop the clock and let every request the
+    // terminal has in flight be answered first.
+    void settle()
+    {
+        pauseRounds();
+        auto inFlight = [] {
+            for (QNetworkReply *r : DioClient::instance().dio().findChildren<QNetworkReply *>())
+                if (!r->isFinished())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(!inFlight());
+        QCoreApplication::processEvents();
+    }
+
     // A new retailer, signed in through the login screen; the lobby shows.
     bool signIn(double balance)
     {
@@ -108,12 +126,15 @@ class TestRouletteScreens : public QObject {
         return QTest::qWaitFor([this] { return navigator()->depth() == 2; }, 10000);
     }
 
+    // The game's lobby card opens its screen.
     template <class G>
     ScreenOf<G> *openScreen()
     {
-        auto *screen = new ScreenOf<G>;
-        navigator()->push(screen);
-        return screen;
+        auto *lobby = qobject_cast<GameSelection *>(navigator()->top());
+        if (!lobby)
+            return nullptr;
+        lobby->card(G::index - 1)->click();
+        return qobject_cast<ScreenOf<G> *>(navigator()->top());
     }
 
     // Freezes the round clock while betting is open on the screen of G, at a count from 15 to 50.
@@ -159,6 +180,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        settle();
         resumeRounds();
         app_.reset();
     }
@@ -222,6 +244,7 @@ private:
         QFETCH(QString, held);
         QVERIFY(signIn(5000));
         auto *screen = openScreen<G>();
+        QVERIFY(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         auto &bets = lookup<RouletteBetCubit<G>>();
         QVERIFY(pauseWhileBettingOpen<G>());
@@ -258,8 +281,7 @@ private:
         // opening check finds the win again. The app goes down mid-round, after the round's
         // queries have been answered (their containers go with it).
         QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(0) <= 45 && countdownOf<G>().value_or(0) >= 20, 15000);
-        pauseRounds();
-        QTest::qWait(300);
+        settle();
         app_.reset();
         roundFlags<G>() = {};
         RiveManager<G>::instance().playTimeline(QStringLiteral("rest"));

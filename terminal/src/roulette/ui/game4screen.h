@@ -42,11 +42,11 @@ private:
     bool betOkShown_ = true;
 };
 
-using BetOkButtonGame4 = PictureButton;
-using TakeButtonGame4 = PictureButton;
-using CancelButtonGame4 = PictureButton;
-using PreviousCancelWidget = PictureButton;
-using PreviousBetWidget = PictureButton;
+using BetOkButtonGame4 = RoulettePictureButton;
+using TakeButtonGame4 = RoulettePictureButton;
+using CancelButtonGame4 = RoulettePictureButton;
+using PreviousCancelWidget = RoulettePictureButton;
+using PreviousBetWidget = RoulettePictureButton;
 using Tarvologobottom = PictureTile;
 
 } // namespace tarvo

@@ -100,21 +100,21 @@ template <class G>
 RouletteScreen<G>::RouletteScreen(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    betOk_ = new PictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
-    take_ = new PictureButton(picture<G>("Take.png"), true, [this] {
+    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
+    take_ = new RoulettePictureButton(picture<G>("Take.png"), true, [this] {
         if constexpr (std::is_same_v<G, Game4>)
             lookup<RouletteBetCubit<G>>().stopAllBlink();
         flow_->takeButtonHandler();
     }, this);
-    previousBet_ = new PictureButton(picture<G>("Previous Bet.png"), true, [this] { flow_->previousBet(); }, this);
+    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { flow_->previousBet(); }, this);
     auto blinkSwitch = [](const BlinkHandle &h) {
         return BlinkSwitch{[h] { h.startBlinking(); }, [h] { h.stopBlinking(); }, [h] { return h.isBlinking(); }};
     };
     flow_ = std::make_unique<RouletteRoundFlow<G>>(FlowButtons{blinkSwitch(betOk_->handle()), blinkSwitch(take_->handle())});
     RouletteRoundFlow<G> &flow = *flow_;
 
-    cancel_ = new PictureButton(picture<G>("Cancel.png"), false, [this] { flow_->cancel(); }, this);
-    previousCancel_ = new PictureButton(picture<G>("Previous Cancel.png"), false, [this] { flow_->previousCancel(); }, this);
+    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { flow_->cancel(); }, this);
+    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { flow_->previousCancel(); }, this);
     top_ = new TopContents<G>([this] { exit(); }, this);
     chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { flow_->selectChip(i); }, this);
     totalBet_ = new TotalBetWidget<G>(this);
@@ -123,7 +123,7 @@ RouletteScreen<G>::RouletteScreen(QWidget *parent) : QWidget(parent)
     overlaySwitch_ = new OverlayModeSwitch([this] { flow_->toggleOverlayOption(); }, this);
     message_ = new RouletteMessageLine<G>(flow, this);
     logo_ = new PictureTile(picture<G>("Logo.png"), this);
-    wheel_ = new WheelWidget<G>(this);
+    wheel_ = new RouletteWheelWidget<G>(this);
     table_ = makeTable();
     tapArea_ = new TapArea([this] { flow_->tapTable(); }, this);
     dim_ = new ScreenVeil(this);

@@ -33,12 +33,12 @@ public:
     ChipSelector *chipSelector() const { return chips_; }
     TotalBetWidget<G> *totalBet() const { return totalBet_; }
     RouletteTimerWidget<G> *timer() const { return timer_; }
-    WheelWidget<G> *wheel() const { return wheel_; }
-    PictureButton *betOkButton() const { return betOk_; }
-    PictureButton *takeButton() const { return take_; }
-    PictureButton *cancelButton() const { return cancel_; }
-    PictureButton *previousCancelButton() const { return previousCancel_; }
-    PictureButton *previousBetButton() const { return previousBet_; }
+    RouletteWheelWidget<G> *wheel() const { return wheel_; }
+    RoulettePictureButton *betOkButton() const { return betOk_; }
+    RoulettePictureButton *takeButton() const { return take_; }
+    RoulettePictureButton *cancelButton() const { return cancel_; }
+    RoulettePictureButton *previousCancelButton() const { return previousCancel_; }
+    RoulettePictureButton *previousBetButton() const { return previousBet_; }
     WheelSwitch *wheelSwitch() const { return wheelSwitch_; }
     OverlayModeSwitch *overlaySwitch() const { return overlaySwitch_; }
     RouletteMessageLine<G> *messageLine() const { return message_; }
@@ -77,16 +77,16 @@ protected:
     void applyOverlays(bool animate);
 
     std::unique_ptr<RouletteRoundFlow<G>> flow_;
-    PictureButton *betOk_ = nullptr;
-    PictureButton *take_ = nullptr;
-    PictureButton *previousBet_ = nullptr;
-    PictureButton *cancel_ = nullptr;
-    PictureButton *previousCancel_ = nullptr;
+    RoulettePictureButton *betOk_ = nullptr;
+    RoulettePictureButton *take_ = nullptr;
+    RoulettePictureButton *previousBet_ = nullptr;
+    RoulettePictureButton *cancel_ = nullptr;
+    RoulettePictureButton *previousCancel_ = nullptr;
     TopContents<G> *top_ = nullptr;
     ChipSelector *chips_ = nullptr;
     TotalBetWidget<G> *totalBet_ = nullptr;
     RouletteTimerWidget<G> *timer_ = nullptr;
-    WheelWidget<G> *wheel_ = nullptr;
+    RouletteWheelWidget<G> *wheel_ = nullptr;
     WheelSwitch *wheelSwitch_ = nullptr;
     OverlayModeSwitch *overlaySwitch_ = nullptr;
     RouletteMessageLine<G> *message_ = nullptr;

@@ -287,10 +287,10 @@ void Last10dataWidgetGame4::paintEvent(QPaintEvent *)
     }
 }
 
-// --- WheelWidget
+// --- RouletteWheelWidget
 
 template <class G>
-WheelWidget<G>::WheelWidget(QWidget *parent) : QWidget(parent)
+RouletteWheelWidget<G>::RouletteWheelWidget(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     view_ = new anim::AnimationView(RiveManager<G>::instance().artboard(), this);
@@ -298,7 +298,7 @@ WheelWidget<G>::WheelWidget(QWidget *parent) : QWidget(parent)
 }
 
 template <class G>
-void WheelWidget<G>::resizeEvent(QResizeEvent *)
+void RouletteWheelWidget<G>::resizeEvent(QResizeEvent *)
 {
     view_->setGeometry(rect());
 }
@@ -326,8 +326,8 @@ template class TotalBetWidget<Game3>;
 template class TotalBetWidget<Game4>;
 template class RouletteTimerWidget<Game3>;
 template class RouletteTimerWidget<Game4>;
-template class WheelWidget<Game3>;
-template class WheelWidget<Game4>;
+template class RouletteWheelWidget<Game3>;
+template class RouletteWheelWidget<Game4>;
 template class RouletteMessageLine<Game3>;
 template class RouletteMessageLine<Game4>;
 

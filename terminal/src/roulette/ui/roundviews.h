@@ -109,9 +109,9 @@ private:
 
 // The game's wheel: the animation player's artboard, scaled to fit; it takes no touches.
 template <class G>
-class WheelWidget : public QWidget {
+class RouletteWheelWidget : public QWidget {
 public:
-    explicit WheelWidget(QWidget *parent = nullptr);
+    explicit RouletteWheelWidget(QWidget *parent = nullptr);
     anim::AnimationView *view() const { return view_; }
 
 protected:
@@ -142,8 +142,8 @@ extern template class TotalBetWidget<Game3>;
 extern template class TotalBetWidget<Game4>;
 extern template class RouletteTimerWidget<Game3>;
 extern template class RouletteTimerWidget<Game4>;
-extern template class WheelWidget<Game3>;
-extern template class WheelWidget<Game4>;
+extern template class RouletteWheelWidget<Game3>;
+extern template class RouletteWheelWidget<Game4>;
 extern template class RouletteMessageLine<Game3>;
 extern template class RouletteMessageLine<Game4>;
 

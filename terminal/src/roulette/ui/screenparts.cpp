@@ -155,9 +155,9 @@ void PictureTile::mouseReleaseEvent(QMouseEvent *e)
         onTap_();
 }
 
-// --- PictureButton
+// --- RoulettePictureButton
 
-PictureButton::PictureButton(const QString &picture, bool blinking, std::function<void()> onTap, QWidget *parent)
+RoulettePictureButton::RoulettePictureButton(const QString &picture, bool blinking, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), onTap_(std::move(onTap))
 {
     image_ = blinking ? new BlinkingImage(picture, picture, std::nullopt, std::nullopt, ImageFit::Contain, handle_, this)
@@ -165,24 +165,24 @@ PictureButton::PictureButton(const QString &picture, bool blinking, std::functio
     setCursor(Qt::PointingHandCursor);
 }
 
-void PictureButton::click()
+void RoulettePictureButton::click()
 {
     if (onTap_)
         onTap_();
 }
 
-void PictureButton::resizeEvent(QResizeEvent *)
+void RoulettePictureButton::resizeEvent(QResizeEvent *)
 {
     image_->setGeometry(rect());
     image_->setPictureSize(width(), height());
 }
 
-void PictureButton::mousePressEvent(QMouseEvent *e)
+void RoulettePictureButton::mousePressEvent(QMouseEvent *e)
 {
     e->setAccepted(e->button() == Qt::LeftButton);
 }
 
-void PictureButton::mouseReleaseEvent(QMouseEvent *e)
+void RoulettePictureButton::mouseReleaseEvent(QMouseEvent *e)
 {
     if (releasedInside(this, e))
         click();

@@ -52,10 +52,10 @@ private:
 };
 
 // A (blinking) picture that reacts to a tap.
-class PictureButton : public QWidget {
+class RoulettePictureButton : public QWidget {
     Q_OBJECT
 public:
-    PictureButton(const QString &picture, bool blinking, std::function<void()> onTap, QWidget *parent = nullptr);
+    RoulettePictureButton(const QString &picture, bool blinking, std::function<void()> onTap, QWidget *parent = nullptr);
 
     const BlinkHandle &handle() const { return handle_; }
     BlinkingImage *image() const { return image_; }

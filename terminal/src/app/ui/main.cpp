@@ -1,75 +1,19 @@
-#include "app/config.h"
-#include "core/errorlog.h"
-#include "app/hooks.h"
-#include "app/rivefiles.h"
 #include "app/ui/application.h"
 #include "app/ui/myapp.h"
+#include "app/ui/startup.h"
 #include "core/detached.h"
-#include "net/backendorigin.h"
-#include "net/httpoverrides.h"
-#include "services/audio/audiohelper.h"
-#include "widgets/fonts.h"
-
-#include <QTextStream>
 
 #include <memory>
 
 using namespace tarvo;
-
-namespace {
-
-QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
-{
-    try {
-        co_await AudioHelper::instance().initialize();
-    } catch (...) {
-        // Start-up goes on without sound.
-        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
-    }
-
-    // A failure here is not caught: it reaches the zone guard and the root is never shown.
-    co_await loadAndInitializeAllRiveFiles();
-
-    root = std::make_unique<MyApp>();
-    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
-    if (config().windowed) {
-        if (config().size.isValid())
-            root->resize(config().size);
-        root->show();
-    } else {
-        root->showFullScreen();
-    }
-    co_return;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tarvona"));
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-terminal"));
-
-    const ConfigResult parsed = parseCommandLine(QCoreApplication::arguments());
-    if (!parsed.config) {
-        QTextStream(stderr) << parsed.error << '\n';
-        return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
-    }
-    config() = *parsed.config;
-    setBackendOrigin(config().backendOrigin);
-
-    // Before the first request: every TLS connection of the run is made with these settings.
-    try {
-        MyHttpOverrides::install(config().caFile);
-    } catch (const std::exception &failure) {
-        QTextStream(stderr) << failure.what() << '\n';
-        return 2;
-    }
-
-    logError(QStringLiteral("App started"), QStringLiteral("main()"));
-    installToolkitHook();
-    installPlatformHook();
-    installFontSubstitutions();
+    if (const int code = prepareStartUp(QCoreApplication::arguments()); code >= 0)
+        return code;
 
     std::unique_ptr<MyApp> root;
     runDetached(startUp(root));

@@ -5,6 +5,7 @@
 #include "widgets/scale.h"
 
 #include <QEasingCurve>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -12,7 +13,8 @@
 namespace tarvo {
 
 ImageButton::ImageButton(const QString &assetPath, QWidget *parent)
-    : QAbstractButton(parent), pixmap_(loadAssetPixmap(assetPath))
+    : QAbstractButton(parent), pixmap_(loadAssetPixmap(assetPath)),
+      look_([this](QPainter &p, const QSize &size) { paintLook(p, size); })
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -25,13 +27,18 @@ void ImageButton::setImageSide(double side)
     setFixedSize(d, d);
 }
 
-void ImageButton::paintEvent(QPaintEvent *)
+void ImageButton::paintEvent(QPaintEvent *event)
 {
+    look_.setKey(qHashMulti(0, isDown(), imageSide_));
     QPainter p(this);
+    look_.draw(p, this, event->region(), {}, opacity_ ? opacity_() : 1.0);
+}
+
+void ImageButton::paintLook(QPainter &p, const QSize &size) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(opacity_ ? opacity_() : 1.0);
-    const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF disc = QRectF(QPointF(), size).adjusted(1, 1, -1, -1);
     p.setPen(QPen(QColor(255, 255, 255, isDown() ? 90 : 46), 1.2));
     p.setBrush(QColor(0, 0, 0, isDown() ? 170 : 128));
     p.drawEllipse(disc);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/layercache.h"
+
 #include <QAbstractButton>
 #include <QEasingCurve>
 #include <QPixmap>
@@ -12,7 +14,8 @@ class QVariantAnimation;
 
 namespace tarvo {
 
-// A round button showing an asset picture on a dark translucent disc (close, refresh).
+// A round button showing an asset picture on a dark translucent disc (close, refresh). Its look
+// is cached and drawn at the opacity of its source.
 class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -26,9 +29,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLook(QPainter &painter, const QSize &size) const;
+
     QPixmap pixmap_;
     double imageSide_ = 25;
     std::function<double()> opacity_;
+    LayerCache look_;
 };
 
 // The small turning arc shown while something is under way.

@@ -5,13 +5,15 @@
 #include "widgets/imagefit.h"
 #include "widgets/scale.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tarvo {
 
 GameCard::GameCard(const GameCardEntry &entry, QWidget *parent, std::function<double()> opacity)
-    : QAbstractButton(parent), picture_(loadAssetPixmap(entry.image)), opacity_(std::move(opacity))
+    : QAbstractButton(parent), picture_(loadAssetPixmap(entry.image)), opacity_(std::move(opacity)),
+      look_([this](QPainter &p, const QSize &size) { paintLook(p, size); })
 {
     setText(entry.screen ? QStringLiteral("Play Now") : QStringLiteral("Coming Soon"));
     setCursor(Qt::PointingHandCursor);
@@ -19,14 +21,19 @@ GameCard::GameCard(const GameCardEntry &entry, QWidget *parent, std::function<do
     setAttribute(Qt::WA_Hover);
 }
 
-void GameCard::paintEvent(QPaintEvent *)
+void GameCard::paintEvent(QPaintEvent *event)
 {
+    look_.setKey(qHashMulti(0, text(), underMouse(), isDown(), window()->height()));
     QPainter p(this);
+    look_.draw(p, this, event->region(), {}, opacity_());
+}
+
+void GameCard::paintLook(QPainter &p, const QSize &size)
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(opacity_());
     const Scale s = Scale::of(this);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QRectF r = QRectF(QPointF(), size).adjusted(2, 2, -2, -2);
     const double radius = s.h(18);
     QPainterPath clip;
     clip.addRoundedRect(r, radius, radius);

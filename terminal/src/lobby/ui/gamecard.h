@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lobby/ui/gamecards.h"
+#include "widgets/layercache.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -9,7 +10,8 @@
 
 namespace tarvo {
 
-// A square game card: its picture with rounded corners and a centred label.
+// A square game card: its picture with rounded corners and a centred label. Its look is cached
+// at full opacity (again when hover or press change it) and drawn at the content's opacity.
 class GameCard : public QAbstractButton {
 public:
     // Reads "Play Now" when the entry has a screen, else "Coming Soon".
@@ -18,12 +20,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override { scaled_ = {}; }
 
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLook(QPainter &p, const QSize &size);
+
     QPixmap picture_;
     QPixmap scaled_;
     std::function<double()> opacity_;
+    LayerCache look_;
 };
 
 } // namespace tarvo

@@ -16,10 +16,10 @@
 #include "widgets/imagefit.h"
 #include "widgets/modallayer.h"
 #include "widgets/navigator.h"
-#include "widgets/pingpong.h"
 #include "widgets/scale.h"
 
 #include <QEasingCurve>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -30,11 +30,34 @@ namespace {
 
 const QColor kBackgroundTop(0x14, 0x08, 0x2E);
 const QColor kBackgroundBottom(0x04, 0x03, 0x0C);
+constexpr double kLogoOpacity = 0.38; // decoration behind the cards, never competing with them
+
+// 0 .. 1 .. 0: a value running forth in `period` and back in `period`.
+double pingPong(qint64 ms, int period)
+{
+    const double phase = double(ms % (2 * qint64(period))) / period;
+    return phase <= 1.0 ? phase : 2.0 - phase;
+}
+
+void paintBackground(QPainter &p, const QSize &size)
+{
+    const QRectF r(QPointF(), size);
+    QLinearGradient bg(QPointF(0, 0), QPointF(0, size.height()));
+    bg.setColorAt(0, kBackgroundTop);
+    bg.setColorAt(1, kBackgroundBottom);
+    p.fillRect(r, bg);
+    QRadialGradient glow(QPointF(size.width() / 2.0, size.height() * 0.55), 0.6 * size.width());
+    glow.setColorAt(0, QColor(0x61, 0x20, 0xEE, 70));
+    glow.setColorAt(1, QColor(0x61, 0x20, 0xEE, 0));
+    p.fillRect(r, glow);
+}
 
 } // namespace
 
 GameSelection::GameSelection(QWidget *parent)
-    : QWidget(parent), entries_(gameCardEntries()), logo_(loadAssetPixmap(QStringLiteral("assets/game2/tarvologo.png")))
+    : QWidget(parent), entries_(gameCardEntries()), clock_(new FrameClock(this)),
+      background_(&paintBackground, LayerCache::Fill::Opaque),
+      logo_(loadAssetPixmap(QStringLiteral("assets/game2/tarvologo.png")))
 {
     setObjectName(QStringLiteral("gameSelection"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,10 +90,8 @@ GameSelection::GameSelection(QWidget *parent)
 
     message_ = new TransientMessage(this);
 
-    cycle_ = new PingPongDriver(std::chrono::milliseconds(kCycleMs), this);
-    connect(cycle_, &PingPongDriver::valueChanged, this, [this] { update(); });
-    blink_ = new PingPongDriver(std::chrono::milliseconds(kNoticeBlinkMs), this);
-    connect(blink_, &PingPongDriver::valueChanged, this, [this](double v) { notice_->setExtraOpacity(1.0 - v); });
+    clock_->watch(this);
+    connect(clock_, &FrameClock::tick, this, &GameSelection::frame);
 
     connect(notice_, &QAbstractButton::clicked, this, [this] { runDetached(approveAndRefresh()); });
     connect(withdraw_, &QAbstractButton::clicked, this, [this] { runDetached(handleWithdrawal()); });
@@ -118,10 +139,11 @@ void GameSelection::showDeposit()
     const bool shown = state.isBlinking && state.amount > 0;
     notice_->setText(depositText(state.amount));
     notice_->setVisible(shown);
-    if (shown) {
-        blink_->repeat();
-    } else {
-        blink_->setValue(0.0);
+    if (shown && !blinking_) {
+        blinking_ = true;
+        blinkStartMs_ = clock_->elapsedMs();
+    } else if (!shown) {
+        blinking_ = false;
         notice_->setExtraOpacity(1.0);
     }
     relayout();
@@ -133,7 +155,7 @@ void GameSelection::showEvent(QShowEvent *event)
     if (startedUp_)
         return;
     startedUp_ = true;
-    cycle_->repeat();
+    clock_->start();
     // After the first frame.
     QTimer::singleShot(0, this, &GameSelection::startUp);
 }
@@ -195,7 +217,25 @@ QAbstractButton *GameSelection::noticeChip() const { return notice_; }
 QAbstractButton *GameSelection::refreshButton() const { return refresh_; }
 QAbstractButton *GameSelection::closeButton() const { return close_; }
 
-double GameSelection::contentOpacity() const { return 1.0 - 0.5 * cycle_->value(); }
+double GameSelection::cycleValue() const { return pingPong(phaseMs_, kCycleMs); }
+double GameSelection::contentOpacity() const { return 1.0 - 0.5 * cycleValue(); }
+
+void GameSelection::frame()
+{
+    phaseMs_ = clock_->elapsedMs();
+    logoRect_.moveTo(this, logoRect());
+    if (blinking_)
+        notice_->setExtraOpacity(1.0 - pingPong(phaseMs_ - blinkStartMs_, kNoticeBlinkMs));
+    // The bar and the cards are drawn again only when their opacity moves by a visible step.
+    const int alpha = qRound(contentOpacity() * 255);
+    if (alpha == contentAlpha_)
+        return;
+    contentAlpha_ = alpha;
+    QRegion content = QRegion(chips_->geometry()) + close_->geometry();
+    for (const GameCard *card : cards_)
+        content += card->geometry();
+    update(content);
+}
 
 void GameSelection::resizeEvent(QResizeEvent *event)
 {
@@ -240,7 +280,7 @@ QRectF GameSelection::logoBox() const
     // Top centre → centre right → bottom centre → centre left → top centre, four equal legs;
     // the progress along the path eases in and out over each pass.
     static const QPointF path[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    const double t = cycle_->value();
+    const double t = cycleValue();
     const double along = QEasingCurve(QEasingCurve::InOutSine).valueForProgress(t) * 4.0;
     const int leg = qMin(3, int(along));
     const double f = along - leg;
@@ -252,22 +292,22 @@ QRectF GameSelection::logoBox() const
     return QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
 }
 
-void GameSelection::paintEvent(QPaintEvent *)
+QRect GameSelection::logoRect() const
+{
+    if (logo_.isNull())
+        return {};
+    // Smooth scaling reaches a pixel beyond the fitted rectangle.
+    return fitImage(ImageFit::Contain, logo_.size(), logoBox()).target.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void GameSelection::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    QLinearGradient bg(QPointF(0, 0), QPointF(0, height()));
-    bg.setColorAt(0, kBackgroundTop);
-    bg.setColorAt(1, kBackgroundBottom);
-    p.fillRect(rect(), bg);
-    QRadialGradient glow(QPointF(width() / 2.0, height() * 0.55), 0.6 * width());
-    glow.setColorAt(0, QColor(0x61, 0x20, 0xEE, 70));
-    glow.setColorAt(1, QColor(0x61, 0x20, 0xEE, 0));
-    p.fillRect(rect(), glow);
-    if (!logo_.isNull()) {
+    background_.draw(p, this, event->region());
+    if (!logo_.isNull() && event->region().intersects(logoRect())) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setOpacity(0.38); // decoration behind the cards, never competing with them
-        const QRectF box = logoBox();
-        const FittedRects fit = fitImage(ImageFit::Contain, logo_.size(), box);
+        p.setOpacity(kLogoOpacity);
+        const FittedRects fit = fitImage(ImageFit::Contain, logo_.size(), logoBox());
         p.drawPixmap(fit.target, logo_, fit.source);
     }
 }

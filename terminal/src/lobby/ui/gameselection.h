@@ -4,6 +4,7 @@
 #include "lobby/ui/controls.h"
 #include "lobby/ui/gamecards.h"
 #include "lobby/ui/withdrawaldialog.h"
+#include "widgets/framepipeline.h"
 
 #include <QCoro/QCoroTask>
 #include <QPixmap>
@@ -17,11 +18,13 @@ namespace tarvo {
 class ChipRow;
 class GameCard;
 class LobbyChip;
-class PingPongDriver;
 class WithdrawalDialog;
 
 // The lobby: who is signed in, the balance, the pending-transfer notice, withdrawals, and the
-// four game cards over a travelling logo.
+// four game cards over a travelling logo. One ambient clock drives the logo, the fading content
+// and the notice's blink. A frame repaints the logo's old and new rectangle over the cached
+// background, and the top bar and cards (each drawn from its cached look at the content's
+// opacity) only when that opacity has moved by a visible step.
 class GameSelection : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +67,10 @@ public:
     double contentOpacity() const;
     // The logo's box in widget coordinates.
     QRectF logoBox() const;
+    // The logo's, the content's and the notice's clock (from the first show); tests freeze it.
+    FrameClock *clock() const { return clock_; }
+    // 0 .. 1 .. 0 over kCycleMs forth and back.
+    double cycleValue() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +83,8 @@ private:
     void relayout();
     void showDeposit();
     void openCard(int index);
+    void frame();
+    QRect logoRect() const;
 
     std::vector<GameCardEntry> entries_;
     std::vector<GameCard *> cards_;
@@ -88,9 +97,14 @@ private:
     ImageButton *close_ = nullptr;
     TransientMessage *message_ = nullptr;
     QPointer<WithdrawalDialog> dialog_;
-    PingPongDriver *cycle_ = nullptr;
-    PingPongDriver *blink_ = nullptr;
+    FrameClock *clock_ = nullptr;
+    qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
+    bool blinking_ = false;
+    qint64 blinkStartMs_ = 0;
+    int contentAlpha_ = 255; // the content's opacity as last drawn, in 1/255 steps
+    LayerCache background_;
     QPixmap logo_;
+    MovingRect logoRect_;
     bool startedUp_ = false;
 };
 

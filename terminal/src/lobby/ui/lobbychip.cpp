@@ -3,9 +3,17 @@
 #include "widgets/fonts.h"
 #include "widgets/scale.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvo {
+
+LobbyChip::LobbyChip(ChipStyle style, std::optional<Icon> icon, QWidget *parent, std::function<double()> opacity)
+    : QAbstractButton(parent), style_(style), icon_(icon), opacity_(std::move(opacity)),
+      look_([this](QPainter &p, const QSize &size) { paintLook(p, size); })
+{
+    setFocusPolicy(Qt::NoFocus);
+}
 
 int LobbyChip::preferredWidth(const Scale &s) const
 {
@@ -15,13 +23,18 @@ int LobbyChip::preferredWidth(const Scale &s) const
 
 QFont LobbyChip::font(const Scale &s) const { return assetFont(kFontSagona, s.h(15), QFont::Bold); }
 
-void LobbyChip::paintEvent(QPaintEvent *)
+void LobbyChip::paintEvent(QPaintEvent *event)
 {
+    look_.setKey(qHashMulti(0, text(), window()->height()));
     QPainter p(this);
+    look_.draw(p, this, event->region(), {}, opacity_() * extra_ * (isDown() ? 0.8 : 1.0));
+}
+
+void LobbyChip::paintLook(QPainter &p, const QSize &size) const
+{
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(opacity_() * extra_);
     const Scale s = Scale::of(this);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = QRectF(QPointF(), size).adjusted(1, 1, -1, -1);
     const double radius = r.height() / 2;
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
     QColor border(255, 255, 255, 50);
@@ -48,8 +61,6 @@ void LobbyChip::paintEvent(QPaintEvent *)
         border = QColor(0xFF, 0xB4, 0xB4, 150);
         break;
     }
-    if (isDown())
-        p.setOpacity(p.opacity() * 0.8);
     p.setBrush(fill);
     p.setPen(QPen(border, 1.2));
     p.drawRoundedRect(r, radius, radius);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/icons.h"
+#include "widgets/layercache.h"
 
 #include <QAbstractButton>
 
@@ -13,16 +14,15 @@ class Scale;
 
 enum class ChipStyle { Glass, Gold, Green, Red };
 
-// A rounded chip with an icon and a text; some of them are buttons.
+// A rounded chip with an icon and a text; some of them are buttons. Its look is cached at full
+// opacity and drawn at the content's opacity times its own.
 class LobbyChip : public QAbstractButton {
 public:
-    LobbyChip(ChipStyle style, std::optional<Icon> icon, QWidget *parent, std::function<double()> opacity)
-        : QAbstractButton(parent), style_(style), icon_(icon), opacity_(std::move(opacity))
-    {
-        setFocusPolicy(Qt::NoFocus);
-    }
+    LobbyChip(ChipStyle style, std::optional<Icon> icon, QWidget *parent, std::function<double()> opacity);
     void setExtraOpacity(double opacity)
     {
+        if (opacity == extra_)
+            return;
         extra_ = opacity;
         update();
     }
@@ -32,13 +32,16 @@ public:
 
 protected:
     QFont font(const Scale &s) const;
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLook(QPainter &p, const QSize &size) const;
+
     ChipStyle style_;
     std::optional<Icon> icon_;
     std::function<double()> opacity_;
     double extra_ = 1.0;
+    LayerCache look_;
 };
 
 } // namespace tarvo

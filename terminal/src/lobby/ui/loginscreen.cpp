@@ -15,13 +15,12 @@
 #include "widgets/meshpainter.h"
 #include "widgets/scale.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tarvo {
 
@@ -30,6 +29,27 @@ const QColor kBackground(0x07, 0x06, 0x14);
 const QColor kAccent(0x61, 0x20, 0xEE);
 const QColor kAccentLight(0x00, 0xC2, 0xFF);
 const QColor kFailure(0xFF, 0x52, 0x52);
+
+// Drawn over the glows: darkens the edges.
+void paintVignette(QPainter &p, const QSize &size)
+{
+    const QRectF r(QPointF(), size);
+    QRadialGradient vignette(r.center(), 0.75 * qMax(size.width(), size.height()));
+    vignette.setColorAt(0.0, QColor(0, 0, 0, 0));
+    vignette.setColorAt(0.55, QColor(0, 0, 0, 40));
+    vignette.setColorAt(1.0, QColor(0, 0, 0, 215));
+    p.fillRect(r, vignette);
+}
+
+QRect glowRect(const MeshPainter::Glow &glow)
+{
+    const QImage image = MeshPainter::glowImage(glow.radius, glow.colour);
+    const QPointF half(image.width() / 2.0, image.height() / 2.0);
+    return QRectF(glow.centre - half, QSizeF(image.size())).toAlignedRect();
+}
+
+// Beyond the spark point: the glow disc (radius 20) with its antialiased rim.
+constexpr double kSparkReach = BorderShinePainter::kGlowRadius + 2;
 
 const TextField::Look kFieldLook{
     .fontSize = 16,
@@ -71,7 +91,7 @@ protected:
     }
 };
 
-// The spark running around the card; it takes no input.
+// The spark running around the card; it takes no input and repaints only where it was and is.
 class ShineOverlay : public QWidget {
 public:
     explicit ShineOverlay(QWidget *parent) : QWidget(parent)
@@ -81,10 +101,22 @@ public:
     void setProgress(double progress)
     {
         progress_ = progress;
-        update();
+        spark_.moveTo(this, sparkBox(QRectF(rect()), progress_));
+    }
+    static QRect sparkBox(const QRectF &box, double progress)
+    {
+        const std::optional<QPointF> point = BorderShinePainter(progress).sparkPoint(box);
+        if (!point)
+            return {};
+        return QRectF(*point - QPointF(kSparkReach, kSparkReach), QSizeF(2 * kSparkReach, 2 * kSparkReach)).toAlignedRect();
     }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        spark_.forget();
+        update();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -93,6 +125,7 @@ protected:
 
 private:
     double progress_ = 0.0;
+    MovingRect spark_;
 };
 
 // Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way.
@@ -136,7 +169,8 @@ protected:
     }
 };
 
-LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCubit>())
+LoginScreen::LoginScreen(QWidget *parent)
+    : QWidget(parent), auth_(lookup<AuthCubit>()), clock_(new FrameClock(this)), vignette_(&paintVignette)
 {
     setObjectName(QStringLiteral("loginScreen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -174,34 +208,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCu
     close_->setObjectName(QStringLiteral("loginClose"));
     connect(close_, &QAbstractButton::clicked, this, &LoginScreen::closeApp);
 
-    mesh_ = new QVariantAnimation(this);
-    mesh_->setStartValue(0.0);
-    mesh_->setEndValue(1.0);
-    mesh_->setDuration(kMeshCycleMs);
-    mesh_->setLoopCount(-1);
-    connect(mesh_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-
-    shineCycle_ = new QVariantAnimation(this);
-    shineCycle_->setStartValue(0.0);
-    shineCycle_->setEndValue(1.0);
-    shineCycle_->setDuration(kShineCycleMs);
-    shineCycle_->setLoopCount(-1);
-    connect(shineCycle_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { static_cast<ShineOverlay *>(shine_)->setProgress(v.toDouble()); });
-
-    intro_ = new QVariantAnimation(this);
-    intro_->setStartValue(0.0);
-    intro_->setEndValue(1.0);
-    intro_->setDuration(kCardIntroMs);
-    intro_->setEasingCurve(easeOut());
-    auto *fade = new QGraphicsOpacityEffect(card_);
-    fade->setOpacity(0.0);
-    card_->setGraphicsEffect(fade);
-    connect(intro_, &QVariantAnimation::valueChanged, this, [this] { relayout(); });
-    connect(intro_, &QVariantAnimation::finished, this, [this] {
-        card_->setGraphicsEffect(nullptr); // no off-screen pass once it is fully shown
-        relayout();
-    });
+    clock_->watch(this);
+    connect(clock_, &FrameClock::tick, this, &LoginScreen::frame);
 
     auth_.listen(this, [this](const AuthState &state) {
         static_cast<SignInButton *>(signInButton_)->setBusy(std::holds_alternative<AuthLoading>(state));
@@ -265,12 +273,62 @@ QLineEdit *LoginScreen::passwordField() const { return password_->edit(); }
 QAbstractButton *LoginScreen::signInButton() const { return signInButton_; }
 QAbstractButton *LoginScreen::closeButton() const { return close_; }
 
+double LoginScreen::meshProgress() const { return double(clock_->elapsedMs() % kMeshCycleMs) / kMeshCycleMs; }
+double LoginScreen::shineProgress() const { return double(clock_->elapsedMs() % kShineCycleMs) / kShineCycleMs; }
+
+double LoginScreen::introProgress() const
+{
+    if (introDone_)
+        return 1.0;
+    return easeOut().valueForProgress(qBound(0.0, double(clock_->elapsedMs()) / kCardIntroMs, 1.0));
+}
+
+QRect LoginScreen::introRect() const
+{
+    // The card with the spark around its border.
+    const int reach = int(std::ceil(kSparkReach));
+    return card_->geometry().adjusted(-reach, -reach, reach, reach);
+}
+
+void LoginScreen::grabIntroCard()
+{
+    // The card and its fields on a transparent ground, without the spark (drawn live).
+    const qreal dpr = devicePixelRatioF();
+    QPixmap picture((QSizeF(card_->size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    shine_->hide();
+    card_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    shine_->show();
+    introCard_ = picture;
+}
+
 void LoginScreen::finishIntro()
 {
-    intro_->setCurrentTime(kCardIntroMs);
-    intro_->stop();
-    card_->setGraphicsEffect(nullptr);
+    if (introDone_)
+        return;
+    introDone_ = true;
+    introCard_ = {};
     relayout();
+    card_->setUpdatesEnabled(true);
+    update(intro_.rect());
+    intro_.forget();
+}
+
+void LoginScreen::frame()
+{
+    const auto glows = MeshPainter(meshProgress()).glows(QRectF(rect()));
+    for (size_t i = 0; i < glows.size(); ++i)
+        glows_[i].moveTo(this, glowRect(glows[i]));
+    static_cast<ShineOverlay *>(shine_)->setProgress(shineProgress());
+    if (introDone_)
+        return;
+    if (clock_->elapsedMs() >= kCardIntroMs) {
+        finishIntro();
+        return;
+    }
+    relayout();
+    intro_.moveTo(this, introRect());
 }
 
 void LoginScreen::showEvent(QShowEvent *event)
@@ -282,9 +340,14 @@ void LoginScreen::showEvent(QShowEvent *event)
     shown_ = true;
     // The device id arrives after the first frame; a sign-in before it sends null.
     QTimer::singleShot(0, this, &LoginScreen::getDeviceUniqueId);
-    mesh_->start();
-    shineCycle_->start();
-    intro_->start();
+    if (!introDone_) {
+        // The card enters as one picture; it stays live underneath for input, but draws
+        // itself only once it stands.
+        relayout();
+        grabIntroCard();
+        card_->setUpdatesEnabled(false);
+    }
+    clock_->start();
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event)
@@ -324,29 +387,34 @@ void LoginScreen::relayout()
     layout->invalidate();
     const int cardHeight = layout->totalHeightForWidth(cardWidth) > 0 ? layout->totalHeightForWidth(cardWidth)
                                                                      : layout->totalSizeHint().height();
-    const double t = intro_ ? intro_->currentValue().toDouble() : 1.0;
+    const double t = introProgress();
     const double slide = (1.0 - t) * s.h(kCardSlide);
     const int top = int(height() * 0.44 - cardHeight / 2.0 + slide);
+    const QSize before = card_->size();
     card_->setGeometry((width() - cardWidth) / 2, qMax(int(s.h(16)), top), cardWidth, cardHeight);
-    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(card_->graphicsEffect()))
-        fade->setOpacity(t);
     shine_->setGeometry(card_->rect());
+    if (!introDone_ && !introCard_.isNull() && card_->size() != before)
+        grabIntroCard();
 
     close_->setImageSide(s.h(25));
     close_->move(width() - int(s.h(20)) - close_->width(), int(s.h(20)));
     close_->raise();
 }
 
-void LoginScreen::paintEvent(QPaintEvent *)
+void LoginScreen::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
-    MeshPainter(mesh_->currentValue().toDouble()).paint(p, QRectF(rect()));
-    QRadialGradient vignette(QRectF(rect()).center(), 0.75 * qMax(width(), height()));
-    vignette.setColorAt(0.0, QColor(0, 0, 0, 0));
-    vignette.setColorAt(0.55, QColor(0, 0, 0, 40));
-    vignette.setColorAt(1.0, QColor(0, 0, 0, 215));
-    p.fillRect(rect(), vignette);
+    const QRegion region = event->region();
+    for (const QRect &r : region)
+        p.fillRect(r, kBackground);
+    MeshPainter(meshProgress()).paint(p, QRectF(rect()));
+    vignette_.draw(p, this, region);
+    if (!introDone_ && !introCard_.isNull()) {
+        const double t = introProgress();
+        p.setOpacity(t);
+        p.drawPixmap(card_->pos(), introCard_);
+        BorderShinePainter(shineProgress()).paint(p, QRectF(card_->geometry()));
+    }
 }
 
 } // namespace tarvo

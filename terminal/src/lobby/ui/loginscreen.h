@@ -1,12 +1,16 @@
 #pragma once
 
+#include "widgets/framepipeline.h"
+
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
-class QVariantAnimation;
 
 namespace tarvo {
 
@@ -18,7 +22,9 @@ class TextField;
 struct AuthFailure;
 
 // The home screen: the sign-in card over a moving glow background, and the close button that
-// ends the program. Each AuthSuccess opens a new lobby page on top of it.
+// ends the program. Each AuthSuccess opens a new lobby page on top of it. One ambient clock
+// moves the glows, the spark and the card's entrance; a frame repaints only where a glow or the
+// spark was and is, over a cached background and vignette.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +44,10 @@ public:
     QAbstractButton *closeButton() const;
     // Jumps the card's entrance to its end (screenshots).
     void finishIntro();
+    // The glows', the spark's and the entrance's clock (from the first show); tests freeze it.
+    FrameClock *clock() const { return clock_; }
+    double meshProgress() const;
+    double shineProgress() const;
 
     void getDeviceUniqueId();
     void closeApp();
@@ -53,6 +63,10 @@ private:
     void signIn();
     void relayout();
     void recordScreenSize();
+    void frame();
+    double introProgress() const;
+    QRect introRect() const;
+    void grabIntroCard();
 
     AuthCubit &auth_;
     LoginCard *card_ = nullptr;
@@ -62,9 +76,13 @@ private:
     QLabel *failure_ = nullptr;
     QWidget *shine_ = nullptr;
     ImageButton *close_ = nullptr;
-    QVariantAnimation *mesh_ = nullptr;
-    QVariantAnimation *shineCycle_ = nullptr;
-    QVariantAnimation *intro_ = nullptr;
+    FrameClock *clock_ = nullptr;
+    LayerCache vignette_;
+    std::array<MovingRect, 3> glows_;
+    // The card's entrance: the card is drawn as one picture sliding in and fading, not live.
+    bool introDone_ = false;
+    QPixmap introCard_;
+    MovingRect intro_;
     bool shown_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "wheel/ui/wheelwidget.h"
 
+#include "services/animation/artboard.h"
+#include "services/animation/artboardrenderer.h"
 #include "services/animation/ui/animationview.h"
 #include "wheel/ui/wheelpanels.h"
 #include "widgets/blinkingimage.h"
@@ -34,7 +36,7 @@ WheelWidget::WheelWidget(const WheelLook &look, QWidget *parent)
 void WheelWidget::setArtboardBox(const QRectF &box)
 {
     artboardBox_ = box;
-    view_->setGeometry(box.toRect());
+    placeView();
     if (progress_) {
         const double side = std::min(box.width(), box.height()) * 0.12;
         progress_->setGeometry(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toRect());
@@ -49,9 +51,20 @@ void WheelWidget::setArtboardBox(const QRectF &box)
     }
 }
 
+// The view takes only the part of the box the artboard fills, so a wheel frame repaints no
+// more than the wheel and leaves the views beside it alone.
+void WheelWidget::placeView()
+{
+    const anim::Artboard *artboard = view_->artboard();
+    const QRectF fitted =
+        artboard ? anim::ArtboardRenderer::fitRect(artboard->description().size, artboardBox_) : artboardBox_;
+    view_->setGeometry(fitted.toAlignedRect());
+}
+
 void WheelWidget::showArtboard(anim::Artboard *artboard)
 {
     view_->setArtboard(artboard);
+    placeView();
     view_->show();
     if (progress_) {
         delete progress_;

@@ -28,6 +28,8 @@ public:
     void setArtboardBox(const QRectF &box);
 
 private:
+    void placeView();
+
     WheelLook look_;
     anim::AnimationView *view_;
     LoadingArc *progress_ = nullptr;

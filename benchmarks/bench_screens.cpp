@@ -1,0 +1,426 @@
+// The screen benchmark: opens each screen of the real program at 1920x1080 against the reference
+// backend and measures it for a fixed time, beside a minimal Qt Widgets window measured the same
+// way in the same run. Each screen runs in its own child process (peak RSS only grows within a
+// process), all on the offscreen platform with one 1920x1080 screen from its configuration file,
+// with the program's own start-up (sound and animation files load before the root is shown).
+//
+// Per screen it prints: the time from starting the process to the first frame of the root; the
+// CPU time of the whole process as a share of one core over the measured time; the frames painted
+// (handled update requests of the window); the median and 95th-percentile paint time of a frame,
+// as wall time and as CPU time of the process (Qt's raster engine may use helper threads); and
+// the peak RSS.
+//
+//   bench_screens [--seconds N] [--only NAME[,NAME...]]        (default 10 s per screen)
+//
+// Adding a screen is one entry in screens() below: its name, whether it needs a signed-in
+// retailer (the child signs in through the login screen, so the lobby is open), and a coroutine
+// that brings the screen up from the shown root and returns false when it cannot. Measuring
+// starts kSettleMs after it returns. For a game screen, e.g.:
+//
+//     {"game1 idle", true, [](MyApp &app) -> QCoro::Task<bool> {
+//          app.findChild<GameSelection *>()->card(0)->click(); // the game over the lobby
+//          co_return co_await waitFor([&] { return app.navigator()->depth() == 3; });
+//      }},
+#include "app/ui/application.h"
+#include "app/ui/myapp.h"
+#include "widgets/navigator.h"
+#include "app/ui/startup.h"
+#include "core/detached.h"
+#include "core/registry.h"
+#include "lobby/ui/gameselection.h"
+#include "lobby/ui/loginscreen.h"
+#include "account/depositblinkingcubit.h"
+#include "testbackend.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace tarvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr QSize kScreen(1920, 1080);
+constexpr int kSettleMs = 2000;
+const QString kUser = QStringLiteral("TA7001");
+const QString kPassword = QStringLiteral("bench-password");
+
+// --- what a child measures ---------------------------------------------------------------
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct FrameStats {
+    bool measuring = false;
+    bool firstFrame = false;
+    std::vector<double> wallMs, cpuMs;
+};
+
+FrameStats &stats()
+{
+    static FrameStats s;
+    return s;
+}
+
+bool isWindowObject(QObject *o)
+{
+    if (auto *w = qobject_cast<QWidget *>(o))
+        return w->isWindow();
+    return o->isWindowType();
+}
+
+// Times every update request of a window: one frame, from the dirty regions to the flush.
+template <class Base>
+class Measured : public Base {
+public:
+    using Base::Base;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || depth_ > 0 || !isWindowObject(receiver))
+            return Base::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = processCpuMs();
+        const bool done = Base::notify(receiver, event);
+        const double cpuSpent = processCpuMs() - cpu;
+        const double wallSpent = double(wall.nsecsElapsed()) / 1e6;
+        --depth_;
+        FrameStats &s = stats();
+        if (!s.firstFrame) {
+            s.firstFrame = true;
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+        }
+        if (s.measuring) {
+            s.wallMs.push_back(wallSpent);
+            s.cpuMs.push_back(cpuSpent);
+        }
+        return done;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+double usageCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+QCoro::Task<bool> waitFor(std::function<bool()> done, std::chrono::milliseconds timeout = 15s)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout.count())
+            co_return false;
+        co_await QCoro::sleepFor(20ms);
+    }
+    co_return true;
+}
+
+// Measures for `seconds` and prints the result line; ends the event loop.
+QCoro::Task<> measure(int seconds)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kSettleMs));
+    FrameStats &s = stats();
+    const double cpu0 = usageCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    s.measuring = true;
+    co_await QCoro::sleepFor(std::chrono::seconds(seconds));
+    s.measuring = false;
+    const double cpu = usageCpuMs() - cpu0;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const QJsonObject result{
+        {"cpuShare", cpu / double(wall.elapsed())},
+        {"frames", qint64(s.wallMs.size())},
+        {"wallMedian", percentile(s.wallMs, 0.5)},
+        {"wallP95", percentile(s.wallMs, 0.95)},
+        {"cpuMedian", percentile(s.cpuMs, 0.5)},
+        {"cpuP95", percentile(s.cpuMs, 0.95)},
+        {"peakRssKiB", qint64(u.ru_maxrss)},
+    };
+    std::printf("result %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+// --- the screens -------------------------------------------------------------------------
+
+struct Screen {
+    const char *name;
+    bool signIn;
+    std::function<QCoro::Task<bool>(MyApp &)> open;
+};
+
+std::vector<Screen> screens()
+{
+    return {
+        {"login", false, [](MyApp &) -> QCoro::Task<bool> { co_return true; }},
+        // The busiest lobby: a pending transfer's notice blinks over the travelling logo.
+        {"lobby", true,
+         [](MyApp &) -> QCoro::Task<bool> {
+             lookup<DepositBlinkingCubit>().updateDeposit(QStringLiteral("1"), 1500.5);
+             co_return true;
+         }},
+    };
+}
+
+QCoro::Task<bool> signIn(MyApp &app)
+{
+    LoginScreen *login = app.findChild<LoginScreen *>();
+    if (!login)
+        co_return false;
+    login->userField()->setText(kUser.mid(2));
+    login->passwordField()->setText(kPassword);
+    login->signInButton()->click();
+    co_return co_await waitFor([&app] { return app.navigator()->depth() == 2; });
+}
+
+QCoro::Task<> driveScreen(const Screen &screen, const std::unique_ptr<MyApp> &root, int seconds)
+{
+    if (!co_await waitFor([&root] { return root && stats().firstFrame; })) {
+        std::printf("error the root was not shown\n");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    if (screen.signIn && !co_await signIn(*root)) {
+        std::printf("error sign-in failed\n");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    if (!co_await screen.open(*root)) {
+        std::printf("error the screen did not open\n");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    co_await measure(seconds);
+}
+
+int runScreenChild(int argc, char **argv, const QString &name, int seconds)
+{
+    Measured<Application> app(argc, argv);
+    const std::vector<Screen> all = screens();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Screen &s) { return name == QLatin1String(s.name); });
+    if (it == all.end())
+        return 2;
+    // The program's own start-up, with the child's arguments after "--".
+    QStringList arguments = QCoreApplication::arguments();
+    arguments = QStringList{arguments.first()} + arguments.mid(arguments.indexOf(QStringLiteral("--")) + 1);
+    if (const int code = prepareStartUp(arguments); code >= 0)
+        return code;
+    std::unique_ptr<MyApp> root;
+    runDetached(startUp(root));
+    runDetached(driveScreen(*it, root, seconds));
+    const int code = app.exec();
+    root.reset();
+    return code;
+}
+
+int runMinimalChild(int argc, char **argv, int seconds)
+{
+    Measured<QApplication> app(argc, argv);
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Minimal window"), &window);
+    label->move(40, 40);
+    window.showFullScreen();
+    QTimer::singleShot(0, [seconds] { runDetached(measure(seconds)); });
+    return app.exec();
+}
+
+// --- the parent --------------------------------------------------------------------------
+
+struct Result {
+    QString name;
+    double firstFrameMs = 0;
+    QJsonObject values;
+    QString error;
+};
+
+Result runChild(const QString &name, const QStringList &childArgs, const QString &platform, int seconds,
+                const QString &errorFile)
+{
+    Result r{name, 0, {}, {}};
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    child.setProcessEnvironment(env);
+    child.setStandardErrorFile(errorFile); // shown only when the child fails
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(), childArgs);
+    const int limit = (seconds + 60) * 1000;
+    QByteArray pending;
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+        if (t.elapsed() > limit) {
+            child.kill();
+            r.error = QStringLiteral("timed out");
+            break;
+        }
+        if (!child.canReadLine() && !child.waitForReadyRead(100) && child.state() == QProcess::NotRunning &&
+            !child.bytesAvailable())
+            break;
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line == "first-frame")
+                r.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
+            else if (line.startsWith("result "))
+                r.values = QJsonDocument::fromJson(line.mid(7)).object();
+            else if (line.startsWith("error "))
+                r.error = QString::fromUtf8(line.mid(6));
+        }
+    }
+    child.waitForFinished(5000);
+    if (r.values.isEmpty() && r.error.isEmpty())
+        r.error = QStringLiteral("no result (exit code %1)").arg(child.exitCode());
+    if (!r.error.isEmpty())
+        if (QFile log(errorFile); log.open(QIODevice::ReadOnly))
+            QTextStream(stderr) << name << ":\n" << log.readAll() << '\n';
+    return r;
+}
+
+int runParent(int seconds, const QStringList &only)
+{
+    QTemporaryDir dir;
+    // One 1920x1080 screen for every child.
+    const QString configPath = dir.filePath(QStringLiteral("offscreen.json"));
+    {
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly))
+            return 1;
+        config.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{QJsonObject{{"name", "bench"},
+                                                                               {"x", 0},
+                                                                               {"y", 0},
+                                                                               {"width", kScreen.width()},
+                                                                               {"height", kScreen.height()},
+                                                                               {"logicalDpi", 96},
+                                                                               {"logicalBaseDpi", 96},
+                                                                               {"dpr", 1}}}}})
+                         .toJson());
+    }
+    const QString platform = QStringLiteral("offscreen:configfile=") + configPath;
+
+    test::TestBackend backend(test::TestBackend::Options{.tickMs = 1000, .accessTtl = 0, .refreshTtl = 0, .testHooks = false});
+    if (!backend.start() || !backend.createRetailer(kUser, kPassword, 25000)) {
+        QTextStream(stderr) << "the reference backend did not start: " << backend.error() << '\n';
+        return 1;
+    }
+    // The children's own folders: no preferences, pending wins or error log of the user's.
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("APPDATA", dir.filePath(QStringLiteral("appdata")).toLocal8Bit());
+
+    std::vector<Result> results;
+    const QString secs = QString::number(seconds);
+    const QString errorFile = dir.filePath(QStringLiteral("child.stderr"));
+    results.push_back(
+        runChild(QStringLiteral("minimal Qt window"), {"--child-minimal", secs}, platform, seconds, errorFile));
+    for (const Screen &screen : screens()) {
+        const QString name = QString::fromLatin1(screen.name);
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
+        results.push_back(runChild(name, {"--child", name, secs, "--", "--backend", backend.origin(), "--ca-file", backend.caFile()},
+                                   platform, seconds, errorFile));
+    }
+
+    QTextStream out(stdout);
+    const Result &minimal = results.front();
+    const double minimalRss = minimal.values.value("peakRssKiB").toDouble();
+    out << QStringLiteral("Screens at %1x%2, offscreen platform, %3 s each; CPU: share of one core; paint: median / p95 ms per frame\n\n")
+               .arg(kScreen.width())
+               .arg(kScreen.height())
+               .arg(seconds);
+    out << "| screen | start to first frame | CPU | frames | paint wall | paint CPU | peak RSS |\n";
+    out << "|---|---|---|---|---|---|---|\n";
+    for (const Result &r : results) {
+        if (!r.error.isEmpty()) {
+            out << "| " << r.name << " | failed: " << r.error << " | | | | | |\n";
+            continue;
+        }
+        const QJsonObject &v = r.values;
+        const double rss = v.value("peakRssKiB").toDouble();
+        out << QStringLiteral("| %1 | %2 ms (%3x) | %4 % | %5 | %6 / %7 ms | %8 / %9 ms | %10 MiB (%11x) |\n")
+                   .arg(r.name)
+                   .arg(r.firstFrameMs, 0, 'f', 0)
+                   .arg(minimal.firstFrameMs > 0 ? r.firstFrameMs / minimal.firstFrameMs : 0, 0, 'f', 1)
+                   .arg(100 * v.value("cpuShare").toDouble(), 0, 'f', 1)
+                   .arg(v.value("frames").toInt())
+                   .arg(v.value("wallMedian").toDouble(), 0, 'f', 2)
+                   .arg(v.value("wallP95").toDouble(), 0, 'f', 2)
+                   .arg(v.value("cpuMedian").toDouble(), 0, 'f', 2)
+                   .arg(v.value("cpuP95").toDouble(), 0, 'f', 2)
+                   .arg(rss / 1024, 0, 'f', 0)
+                   .arg(minimalRss > 0 ? rss / minimalRss : 0, 0, 'f', 1);
+    }
+    return std::any_of(results.begin(), results.end(), [](const Result &r) { return !r.error.isEmpty(); }) ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 0; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.size() >= 4 && args[1] == QLatin1String("--child"))
+        return runScreenChild(argc, argv, args[2], args[3].toInt());
+    if (args.size() >= 3 && args[1] == QLatin1String("--child-minimal"))
+        return runMinimalChild(argc, argv, args[2].toInt());
+
+    QCoreApplication app(argc, argv);
+    int seconds = 10;
+    QStringList only;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
+            seconds = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i].split(QLatin1Char(','));
+        else {
+            QTextStream(stderr) << "usage: bench_screens [--seconds N] [--only NAME[,NAME...]]\n";
+            return 2;
+        }
+    }
+    return runParent(seconds, only);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <memory>
+
+namespace tarvo {
+
+class MyApp;
+
+// The program's start-up, shared by main() and the screen benchmark (which runs the real
+// start-up in its child processes).
+
+// Reads the command line into config() and prepares the process before any request: the TLS
+// settings, the error hooks and the font substitutions. Returns the exit code when the program
+// must end now (usage, a refused option), else -1.
+int prepareStartUp(const QStringList &arguments);
+
+// Initialises the sound engine and loads the four animation files, then shows the root (full
+// screen unless windowed). A failure to load the animation files is not caught: it reaches the
+// zone guard and the root is never shown.
+QCoro::Task<> startUp(std::unique_ptr<MyApp> &root);
+
+} // namespace tarvo

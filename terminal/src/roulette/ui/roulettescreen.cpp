@@ -3,6 +3,7 @@
 #include "widgets/navigator.h"
 #include "core/registry.h"
 #include "services/animation/ui/animationview.h"
+#include "widgets/layercache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,7 +98,12 @@ private:
 } // namespace
 
 template <class G>
-RouletteScreen<G>::RouletteScreen(QWidget *parent) : QWidget(parent)
+RouletteScreen<G>::RouletteScreen(QWidget *parent)
+    : QWidget(parent)
+    , background_([this](QPainter &p, const QSize &size) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintBackground(p, QSizeF(size));
+    }, LayerCache::Fill::Opaque)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
@@ -138,6 +144,7 @@ RouletteScreen<G>::RouletteScreen(QWidget *parent) : QWidget(parent)
     QObject::connect(dimFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         dim_->setFade(v.toDouble());
     });
+    QObject::connect(dimFade_, &QVariantAnimation::finished, this, [this] { dim_->setBeneath(QImage()); });
     blurFade_ = new QVariantAnimation(this);
     blurFade_->setDuration(kWheelOverlayMs);
     QObject::connect(blurFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -251,6 +258,12 @@ void RouletteScreen<G>::applyOverlays(bool animate)
     if (tableChanged || !animate) {
         dimFade_->stop();
         if (table) {
+            if (tableMs) {
+                // The fade blends over a picture of the screen; the live screen shows again after it.
+                table_->hide();
+                dim_->setBeneath(grab().toImage());
+                table_->show();
+            }
             dim_->show();
             dim_->raise();
             table_->raise();
@@ -265,6 +278,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             }
         } else {
             dim_->hide();
+            dim_->setBeneath(QImage());
             dim_->setFade(0.0);
             close_->hide();
         }
@@ -289,7 +303,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
                 wheel_->hide();
                 const QImage beneath = grab().toImage();
                 wheel_->show();
-                blur_->setBlurred(beneath, kBlurRadius, kBlurDarken);
+                blur_->setBeneath(beneath, kBlurRadius, kBlurDarken);
             }
             blur_->show();
             blur_->raise();
@@ -303,6 +317,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             }
         } else {
             blur_->hide();
+            blur_->setBeneath(QImage());
             blur_->setFade(0.0);
         }
     }
@@ -315,7 +330,6 @@ void RouletteScreen<G>::applyOverlays(bool animate)
 template <class G>
 void RouletteScreen<G>::resizeEvent(QResizeEvent *)
 {
-    background_ = QPixmap();
     places_ = layoutElements(size());
     tapArea_->setGeometry(places_.tapArea.toRect());
     applyOverlays(false);
@@ -348,17 +362,8 @@ void RouletteScreen<G>::paintBackground(QPainter &painter, QSizeF screen)
 template <class G>
 void RouletteScreen<G>::paintEvent(QPaintEvent *event)
 {
-    if (background_.isNull() || background_.deviceIndependentSize().toSize() != size()) {
-        background_ = QPixmap(size() * devicePixelRatioF());
-        background_.setDevicePixelRatio(devicePixelRatioF());
-        background_.fill(Qt::black);
-        QPainter bp(&background_);
-        bp.setRenderHint(QPainter::SmoothPixmapTransform);
-        paintBackground(bp, size());
-    }
     QPainter p(this);
-    const QRectF r = event->rect();
-    p.drawPixmap(r, background_, QRectF(r.topLeft() * devicePixelRatioF(), r.size() * devicePixelRatioF()));
+    background_.draw(p, this, event->region());
 }
 
 template class RouletteScreen<Game3>;

@@ -3,6 +3,7 @@
 #include "roulette/roundflow.h"
 #include "roulette/ui/roundviews.h"
 #include "roulette/ui/screenparts.h"
+#include "widgets/layercache.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -101,7 +102,7 @@ protected:
     bool tableEnlarged_ = false;
     bool wheelEnlarged_ = false;
     bool firstFrameDone_ = false;
-    QPixmap background_;
+    LayerCache background_; // the background picture (Game4: with its header and footer)
     QVariantAnimation *dimFade_ = nullptr;
     QVariantAnimation *blurFade_ = nullptr;
 };

@@ -509,25 +509,23 @@ ScreenVeil::ScreenVeil(QWidget *parent) : QWidget(parent) {}
 void ScreenVeil::setDim(double opacity)
 {
     dim_ = opacity;
-    blurred_ = QPixmap();
     update();
 }
 
-void ScreenVeil::setBlurred(const QImage &beneath, double radius, double darken)
+void ScreenVeil::setBeneath(const QImage &beneath, double blurRadius, double darken)
 {
-    dim_ = 0.0;
     darken_ = darken;
-    if (beneath.isNull()) {
-        blurred_ = QPixmap();
-        return;
+    blurred_ = QPixmap();
+    sharp_ = beneath.isNull() ? QPixmap() : QPixmap::fromImage(beneath);
+    setAttribute(Qt::WA_OpaquePaintEvent, !sharp_.isNull());
+    if (!beneath.isNull() && blurRadius > 0) {
+        // Shrinking and growing again with smooth filtering spreads each pixel over about the radius.
+        const double factor = std::max(2.0, blurRadius * 1.2);
+        const QSize small((beneath.size() / factor).expandedTo(QSize(1, 1)));
+        blurred_ = QPixmap::fromImage(beneath.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                          .scaled(beneath.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        blurred_.setDevicePixelRatio(beneath.devicePixelRatio());
     }
-    // Shrinking and growing again with smooth filtering spreads each pixel over about `radius`.
-    const double factor = std::max(2.0, radius * 1.2);
-    const QSize small((beneath.size() / factor).expandedTo(QSize(1, 1)));
-    const QImage soft = beneath.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .scaled(beneath.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    blurred_ = QPixmap::fromImage(soft);
-    blurred_.setDevicePixelRatio(beneath.devicePixelRatio());
     update();
 }
 
@@ -540,14 +538,22 @@ void ScreenVeil::setFade(double fade)
 void ScreenVeil::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.setOpacity(fade_);
-    if (!blurred_.isNull()) {
-        p.drawPixmap(event->rect(), blurred_, QRectF(QPointF(event->rect().topLeft()) * blurred_.devicePixelRatio(),
-                                                     QSizeF(event->rect().size()) * blurred_.devicePixelRatio()));
-        p.fillRect(event->rect(), QColor::fromRgbF(0, 0, 0, darken_));
-    } else {
-        p.fillRect(event->rect(), QColor::fromRgbF(0, 0, 0, dim_));
+    const QRect r = event->rect();
+    auto blit = [&](const QPixmap &pixmap) {
+        const double dpr = pixmap.devicePixelRatio();
+        p.drawPixmap(r, pixmap, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    };
+    if (!sharp_.isNull()) {
+        blit(sharp_);
+        if (!blurred_.isNull()) {
+            p.setOpacity(fade_);
+            blit(blurred_);
+            p.setOpacity(1.0);
+        }
     }
+    const double black = sharp_.isNull() ? dim_ * fade_ : (blurred_.isNull() ? dim_ : darken_) * fade_;
+    if (black > 0)
+        p.fillRect(r, QColor::fromRgbF(0, 0, 0, black));
 }
 
 void ScreenVeil::mousePressEvent(QMouseEvent *e)

@@ -186,14 +186,17 @@ private:
 };
 
 // A layer over the screen that takes every touch: black at the given opacity, or a blurred
-// picture of what lies beneath.
+// picture of what lies beneath. Given a picture of the screen beneath, it paints that picture
+// itself (opaquely), so fading it costs one blit a frame and nothing beneath repaints.
 class ScreenVeil : public QWidget {
     Q_OBJECT
 public:
     explicit ScreenVeil(QWidget *parent = nullptr);
     void setDim(double opacity);
-    // Blurs `beneath` (a picture of the screen) once; fading shows more of it.
-    void setBlurred(const QImage &beneath, double radius, double darken);
+    // `beneath` (a picture of the screen) is shown under the veil; with a radius it is blurred
+    // once and the fade shows more of the blurred copy. A null picture: the veil is see-through.
+    void setBeneath(const QImage &beneath, double blurRadius = 0.0, double darken = 0.0);
+    bool hasBeneath() const { return !sharp_.isNull(); }
     void setFade(double fade);
     double fade() const { return fade_; }
 
@@ -204,6 +207,7 @@ protected:
 
 private:
     double dim_ = 0.0;
+    QPixmap sharp_;
     QPixmap blurred_;
     double darken_ = 0.0;
     double fade_ = 0.0;

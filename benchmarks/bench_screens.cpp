@@ -29,6 +29,9 @@
 #include "core/registry.h"
 #include "lobby/ui/gameselection.h"
 #include "lobby/ui/loginscreen.h"
+#include "roulette/ui/game3screen.h"
+#include "roulette/ui/game4screen.h"
+#include "services/animation/rivemanagers.h"
 #include "account/depositblinkingcubit.h"
 #include "testbackend.h"
 
@@ -191,6 +194,49 @@ struct Screen {
     std::function<QCoro::Task<bool>(MyApp &)> open;
 };
 
+// A roulette game over the lobby; `motion` then keeps something moving for the measurement.
+template <class G, class ScreenType>
+Screen rouletteScreen(const char *name, std::function<void(ScreenType &)> motion)
+{
+    return {name, true, [motion](MyApp &app) -> QCoro::Task<bool> {
+                app.findChild<GameSelection *>()->card(G::index - 1)->click();
+                if (!co_await waitFor([&app] { return app.navigator()->depth() == 3; }))
+                    co_return false;
+                auto *screen = qobject_cast<ScreenType *>(app.navigator()->top());
+                if (!screen)
+                    co_return false;
+                if (motion)
+                    motion(*screen);
+                co_return true;
+            }};
+}
+
+// Spins the wheel to a number again and again (a spin takes 5.5 s).
+template <class G, class ScreenType>
+void keepSpinning(ScreenType &screen)
+{
+    auto spin = [] { RiveManager<G>::instance().playTimeline(QStringLiteral("Timeline 17")); };
+    auto *timer = new QTimer(&screen);
+    QObject::connect(timer, &QTimer::timeout, &screen, spin);
+    timer->start(5000);
+    spin();
+}
+
+// Opens and closes the table overlay over and over (each way animates for 500 ms).
+template <class ScreenType>
+void keepTogglingOverlay(ScreenType &screen)
+{
+    auto *timer = new QTimer(&screen);
+    QObject::connect(timer, &QTimer::timeout, &screen, [&screen] {
+        auto &overlay = screen.flow().tableOverlay();
+        if (overlay.state())
+            overlay.hideOverlay();
+        else
+            overlay.showOverlay();
+    });
+    timer->start(700);
+}
+
 std::vector<Screen> screens()
 {
     return {
@@ -201,6 +247,13 @@ std::vector<Screen> screens()
              lookup<DepositBlinkingCubit>().updateDeposit(QStringLiteral("1"), 1500.5);
              co_return true;
          }},
+        // Nothing moves between the countdown's ticks.
+        rouletteScreen<Game3, Game3Screen>("game3 idle", nullptr),
+        rouletteScreen<Game3, Game3Screen>("game3 spin", keepSpinning<Game3, Game3Screen>),
+        rouletteScreen<Game3, Game3Screen>("game3 table overlay", keepTogglingOverlay<Game3Screen>),
+        rouletteScreen<Game4, game4Screen>("game4 idle", nullptr),
+        rouletteScreen<Game4, game4Screen>("game4 spin", keepSpinning<Game4, game4Screen>),
+        rouletteScreen<Game4, game4Screen>("game4 table overlay", keepTogglingOverlay<game4Screen>),
     };
 }
 

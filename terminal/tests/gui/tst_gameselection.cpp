@@ -166,18 +166,13 @@ private Q_SLOTS:
         QCOMPARE(lobby()->noticeText(), QString());
     }
 
-    void cardsWithoutAScreenReadComingSoonAndDoNothing()
+    void everyCardHasItsScreen()
     {
         navigator()->push(new GameSelection);
         QCOMPARE(lobby()->userText(), QStringLiteral("User"));
-        // Game1 and Game2 have their screens (their own tests open them); Game3 and Game4 not yet.
-        QCOMPARE(lobby()->cardLabel(0), QStringLiteral("Play Now"));
-        QCOMPARE(lobby()->cardLabel(1), QStringLiteral("Play Now"));
-        for (int i = 2; i < 4; ++i) {
-            QCOMPARE(lobby()->cardLabel(i), QStringLiteral("Coming Soon"));
-            QTest::mouseClick(lobby()->card(i), Qt::LeftButton);
-            QCOMPARE(navigator()->depth(), 2);
-        }
+        // Each game's own tests open its screen.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(lobby()->cardLabel(i), QStringLiteral("Play Now"));
         // Four in a row, square, equally apart.
         const QRect a = lobby()->card(0)->geometry(), b = lobby()->card(1)->geometry();
         QCOMPARE(a.width(), a.height());

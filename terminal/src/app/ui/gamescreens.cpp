@@ -1,6 +1,8 @@
 #include "app/ui/gamescreens.h"
 
 #include "lobby/ui/gamecards.h"
+#include "roulette/ui/game3screen.h"
+#include "roulette/ui/game4screen.h"
 #include "wheel/ui/wheelscreen.h"
 
 namespace tarvo {
@@ -12,8 +14,8 @@ void installGameScreens()
     setGameScreens({
         [] { return new Game1Screen; },
         [] { return new Game2Screen; },
-        nullptr, // Game3
-        nullptr, // Game4
+        [] { return new Game3Screen; },
+        [] { return new game4Screen; },
     });
 }
 

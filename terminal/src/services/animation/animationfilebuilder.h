@@ -218,11 +218,12 @@ struct ArtboardLook<Game2> {
 };
 template <>
 struct ArtboardLook<Game3> {
-    static constexpr const char *background = "#0b3d2e";
+    // Transparent: the roulette screens show through around the wheel.
+    static constexpr const char *background = "#00000000";
 };
 template <>
 struct ArtboardLook<Game4> {
-    static constexpr const char *background = "#3d0b1a";
+    static constexpr const char *background = "#00000000";
 };
 
 template <class G>

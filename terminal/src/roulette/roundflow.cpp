@@ -1,0 +1,524 @@
+#include "roulette/roundflow.h"
+
+#include "core/errorlog.h"
+#include "core/detached.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "roulette/messageline.h"
+#include "round/betplacedata.h"
+#include "services/animation/rivemanagers.h"
+#include "services/audio/audiohelper.h"
+#include "services/gameblockdbhelper.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+
+#include <QPointer>
+
+#include <type_traits>
+
+namespace tarvo {
+
+namespace {
+
+AudioHelper &audio()
+{
+    return AudioHelper::instance();
+}
+
+template <class G>
+QString source(const char *what)
+{
+    return QStringLiteral("%1RoundFlow.%2").arg(G::name, QLatin1String(what));
+}
+
+// A definite refusal lets the stakes be sent again; an unknown outcome keeps them locked.
+// (Until the ticket sender tells the two apart, every failure counts as unknown.)
+template <class E>
+bool isRefusal(const E &error)
+{
+    if constexpr (requires { error.refused(); })
+        return error.refused();
+    else
+        return false;
+}
+
+} // namespace
+
+template <class G>
+RouletteRoundFlow<G>::RouletteRoundFlow(FlowButtons buttons)
+    : buttons_(std::move(buttons))
+    , bets_(lookup<RouletteBetCubit<G>>())
+    , timer_(lookup<TimerCubit<G>>())
+    , winning_(lookup<WinningNumberCubit<G>>())
+    , last10_(lookup<Last10dataCubit<G>>())
+    , drawTime_(lookup<DrawtimeDateCubit<G>>())
+    , check_(lookup<ChecklastbetCubit<G>>())
+    , claim_(lookup<ClaimTicketCubit<G>>())
+    , store_(lookup<StoreTicketCubit<G>>())
+    , prevBlink_(lookup<PrevBlinkCubit<G>>())
+    , wheelOption_(lookup<WheelOverlayOptionCubit<G>>())
+    , overlayOption_(lookup<OverlayOptionCubit<G>>())
+    , balance_(lookup<BalanceCubit>())
+    , auth_(lookup<AuthCubit>())
+    , flags_(roundFlags<G>())
+{
+    (void)RiveManager<G>::instance();
+    if constexpr (std::is_same_v<G, Game3>) {
+        ownTableOverlay_ = std::make_unique<TableOverlayCubit>();
+        ownWheelOverlay_ = std::make_unique<WheelOverlayCubit>();
+        tableOverlay_ = ownTableOverlay_.get();
+        wheelOverlay_ = ownWheelOverlay_.get();
+    } else {
+        tableOverlay_ = &lookup<TableOverlayCubit>();
+        wheelOverlay_ = &lookup<WheelOverlayCubit>();
+    }
+    if (!flags_.takePending && !flags_.betsLocked)
+        balance_.updateBalance(session().balance);
+
+    betOkBusyTimer_.setSingleShot(true);
+    betOkBusyTimer_.setInterval(kBetOkBusyTime);
+    connect(&betOkBusyTimer_, &QTimer::timeout, this, [this] {
+        flags_.betOkBusy = false;
+        flagsTouched();
+    });
+    failureTimer_.setSingleShot(true);
+    failureTimer_.setInterval(kTicketFailureShownFor);
+    connect(&failureTimer_, &QTimer::timeout, this, [this] { ticketFailure_.emit(QString()); });
+
+    subscriptions_.push_back(timer_.listen([this](const TimerState<G> &s) {
+        if (const auto *loaded = std::get_if<TimerStateLoaded<G>>(&s)) {
+            onCountdown(loaded->countdown);
+            onOverlayCountdown(loaded->countdown);
+        }
+        flagsTouched();
+    }));
+    subscriptions_.push_back(check_.listen([this](const ChecklastbetState<G> &s) { onResult(s); }));
+    subscriptions_.push_back(bets_.listen([this](const RouletteBetState<G> &s) { onBets(s); }));
+    subscriptions_.push_back(store_.listen([this](const StoreTicketState &) { flagsTouched(); }));
+    subscriptions_.push_back(overlayOption_.listen([this](bool on) { onOverlayOption(on); }));
+    subscriptions_.push_back(last10_.listen([this](const Last10dataState<G> &s) {
+        if (const auto *loaded = std::get_if<Last10dataStateLoaded<G>>(&s))
+            runDetached(showLatestOnWheel(loaded->data.isEmpty() ? QString() : loaded->data.first().winner));
+    }));
+    // The wheel rests on the latest result from the start when the results are already known.
+    if (const auto *loaded = std::get_if<Last10dataStateLoaded<G>>(&last10_.state()))
+        runDetached(showLatestOnWheel(loaded->data.isEmpty() ? QString() : loaded->data.first().winner));
+}
+
+template <class G>
+RouletteRoundFlow<G>::~RouletteRoundFlow() = default;
+
+template <class G>
+void RouletteRoundFlow<G>::afterFirstFrame()
+{
+    runDetached(last10_.fetchLast10Results());
+    runDetached(drawTime_.fetchDrawDateAndTime());
+    if (!flags_.ticketSent)
+        runDetached(check_.checkLastBetData());
+}
+
+template <class G>
+void RouletteRoundFlow<G>::closing()
+{
+    audio().stopAllAudio();
+    try {
+        bets_.stopAllInteractionTimers();
+    } catch (...) {
+        logException(std::current_exception(), source<G>("closing"));
+    }
+}
+
+template <class G>
+std::optional<int> RouletteRoundFlow<G>::countdown() const
+{
+    if (const auto *loaded = std::get_if<TimerStateLoaded<G>>(&timer_.state()))
+        return loaded->countdown;
+    return std::nullopt;
+}
+
+template <class G>
+std::optional<QString> RouletteRoundFlow<G>::loadedWinningNumber() const
+{
+    const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&winning_.state());
+    if (!loaded)
+        return std::nullopt;
+    const QString text = winningNumberText(loaded->winningNumber);
+    if (!isGameNumber<G>(text)) {
+        logError(QStringLiteral("Not a number of this game: %1").arg(text), source<G>("winningNumber"));
+        return std::nullopt;
+    }
+    return text;
+}
+
+template <class G>
+void RouletteRoundFlow<G>::startWinningBlink()
+{
+    const std::optional<QString> number = loadedWinningNumber();
+    if (!number)
+        return;
+    if constexpr (std::is_same_v<G, Game4>)
+        bets_.startBlink(*number);
+    else
+        bets_.startBlink(number->toInt());
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onCountdown(int c)
+{
+    if (c > 2 && c < 52)
+        runDetached(audio().playTimerSound());
+    if (c == Traits::checkAt) {
+        runDetached(last10_.fetchLast10Results());
+        runDetached(drawTime_.fetchDrawDateAndTime());
+        runDetached(runResultCheck());
+        startWinningBlink();
+    }
+    if constexpr (Traits::releaseAt54) {
+        if (c == 54) {
+            // A confirmed ticket's stakes stay locked until this round's check has settled them.
+            if (std::holds_alternative<StoreTicketLoaded>(store_.state()))
+                holdLockForCheck_ = true;
+            else
+                flags_.betsLocked = false;
+        }
+    }
+    if (c < Traits::lockBelow || c > 54)
+        flags_.betsLocked = true;
+    if (c == Traits::discardAt) {
+        bets_.stopAllBlink();
+        if constexpr (std::is_same_v<G, Game3>) {
+            prevBlink_.resetPrevBlink();
+            if (!flags_.betsLocked)
+                bets_.clearPreviousBets();
+        } else if (!flags_.betsLocked) {
+            prevBlink_.resetPrevBlink();
+            bets_.clearPreviousBets();
+        }
+    }
+    if (c == 11 && (!Traits::autoBetOkOnlyWhenBlinking || buttons_.betOk.blinking()))
+        betokHandler();
+    if constexpr (Traits::stopBetOkBlinkAt10) {
+        if (c == 10)
+            buttons_.betOk.off();
+    }
+    if constexpr (std::is_same_v<G, Game4>) {
+        if (c == Traits::hideControlsAt)
+            showControls_.emit(false);
+        if (c == Traits::showControlsAt)
+            showControls_.emit(true);
+    }
+    if (c == 0) {
+        const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&winning_.state());
+        if (const std::optional<QString> number = loaded ? loadedWinningNumber() : std::nullopt)
+            RiveManager<G>::instance().playTimeline(loaded->fromServer ? spinTimelineName<G>(*number)
+                                                                       : flashTimelineName<G>(*number));
+    }
+}
+
+template <class G>
+QCoro::Task<> RouletteRoundFlow<G>::runResultCheck()
+{
+    QPointer<RoundFlowSignals> self(this);
+    QCoro::Task<> check = check_.checkLastBetData();
+    co_await std::move(check);
+    if (!self || !holdLockForCheck_)
+        co_return;
+    // The check answered nothing the result listener acts on, or failed: release as 54 would.
+    holdLockForCheck_ = false;
+    const std::optional<int> c = countdown();
+    if (!c || (*c >= Traits::lockBelow && *c <= 54))
+        flags_.betsLocked = false;
+    flagsTouched();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onOverlayCountdown(int c)
+{
+    if (c == 1 && wheelOption_.state())
+        wheelOverlay_->showOverlay();
+    if (c == 52)
+        wheelOverlay_->hideOverlay();
+    if (c < 10 && tableOverlay_->state())
+        tableOverlay_->hideOverlay();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onBets(const RouletteBetState<G> &state)
+{
+    if (state.numberBets.total() < 1 || flags_.betsLocked)
+        buttons_.betOk.off();
+    else
+        buttons_.betOk.on();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::betokHandler()
+{
+    bets_.stopAllBlink();
+    if (flags_.betsLocked || flags_.takePending || flags_.betOkBusy)
+        return;
+    NumberAmounts amounts = bets_.getNumberAmountsMap();
+    if (!(amounts.total() > 0))
+        return;
+    flags_.betOkBusy = true;
+    runDetached(sendTicket(std::move(amounts)));
+    runDetached(audio().playBetOKSound());
+    flags_.ticketSent = true;
+    buttons_.betOk.off();
+    bets_.saveCurrentPreviousBets();
+    flags_.betsLocked = true;
+    betOkBusyTimer_.start();
+    flagsTouched();
+}
+
+template <class G>
+QCoro::Task<> RouletteRoundFlow<G>::sendTicket(NumberAmounts amounts)
+{
+    QPointer<RoundFlowSignals> self(this);
+    try {
+        QCoro::Task<QJsonObject> send = BetPlaceData<G>::send(std::move(amounts), auth_, store_, balance_);
+        co_await std::move(send);
+    } catch (const BetPlacementError &error) {
+        const bool refused = isRefusal(error);
+        logError(QStringLiteral("%1 (%2)").arg(error.message(), refused ? QStringLiteral("refused")
+                                                                         : QStringLiteral("outcome unknown")),
+                 source<G>("betokHandler"));
+        if (!self)
+            co_return;
+        ticketFailure_.emit(error.message());
+        failureTimer_.start();
+        const std::optional<int> c = countdown();
+        if (refused && (!c || bettingOpenAt<G>(*c))) {
+            flags_.betsLocked = false;
+            flags_.betOkBusy = false;
+            betOkBusyTimer_.stop();
+            onBets(bets_.state());
+        }
+        flagsTouched();
+    }
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
+{
+    if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
+        holdLockForCheck_ = false;
+        bool ok = false;
+        const double win = loaded->winAmount.toDouble(&ok);
+        if (ok && win > 0) {
+            runDetached(storeWinningNumber());
+            buttons_.take.on();
+            flags_.takePending = true;
+            flags_.betsLocked = true;
+            flags_.ticketConfirmed = false;
+            runDetached(audio().playWinSound());
+            flagsTouched();
+        } else {
+            onLoss(false, loaded->ticketId);
+        }
+    } else if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
+        holdLockForCheck_ = false;
+        onLoss(true, QString());
+    }
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onLoss(bool claimed, const QString &ticketId)
+{
+    // An empty ticket id: nothing was staked in that round. Betting reopens without a sound, and
+    // stakes on the table (not yet sent, or never taken by the backend) stay to be sent or cancelled.
+    const bool staked = claimed || !ticketId.isEmpty();
+    if (staked)
+        runDetached(audio().playLoseSound());
+    buttons_.take.off();
+    flags_.takePending = false;
+    // A ticket sent in this round (betting opened at 54, before this check) keeps the lock.
+    if (staked || !flags_.ticketSent)
+        flags_.betsLocked = false;
+    flags_.ticketConfirmed = false;
+    if (staked)
+        bets_.resetStateAfterBetPlace();
+    store_.clearTicket();
+    check_.resetCheckLastBet();
+    deleteStoredNumber();
+    if ((!claimed || Traits::claimedMakesPreviousBlink) && bets_.getTotalPreviousBetsAmount() > 0)
+        prevBlink_.initializePrevBlink();
+    onBets(bets_.state());
+    flagsTouched();
+}
+
+template <class G>
+QCoro::Task<> RouletteRoundFlow<G>::storeWinningNumber()
+{
+    const std::optional<QString> number = loadedWinningNumber();
+    if (!number)
+        co_return;
+    const QString key(G::blockKey);
+    try {
+        QCoro::Task<std::optional<QString>> read = GameBlockDBHelper::getGameValue(key);
+        const std::optional<QString> held = co_await std::move(read);
+        if (held)
+            co_return;
+        QCoro::Task<> write = GameBlockDBHelper::setGameValue(key, *number);
+        co_await std::move(write);
+    } catch (...) {
+        logException(std::current_exception(), source<G>("storeWinningNumber"));
+    }
+}
+
+template <class G>
+void RouletteRoundFlow<G>::deleteStoredNumber()
+{
+    runDetached(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
+}
+
+template <class G>
+QCoro::Task<> RouletteRoundFlow<G>::showLatestOnWheel(QString firstResult)
+{
+    QPointer<RoundFlowSignals> self(this);
+    std::optional<QString> held;
+    try {
+        QCoro::Task<std::optional<QString>> read = GameBlockDBHelper::getGameValue(QString(G::blockKey));
+        held = co_await std::move(read);
+    } catch (...) {
+        logException(std::current_exception(), source<G>("showLatestOnWheel"));
+    }
+    if (!self)
+        co_return;
+    const QString number = (held ? *held : firstResult).trimmed();
+    if (number.isEmpty())
+        co_return;
+    if (!isGameNumber<G>(number)) {
+        logError(QStringLiteral("Not a number of this game: %1").arg(number), source<G>("showLatestOnWheel"));
+        co_return;
+    }
+    RiveManager<G>::instance().playTimeline(flashTimelineName<G>(number));
+}
+
+template <class G>
+void RouletteRoundFlow<G>::takeButtonHandler()
+{
+    bets_.stopAllBlink();
+    if (!flags_.takePending)
+        return;
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check_.state());
+    if (!loaded)
+        return;
+    bool ok = false;
+    const double win = loaded->winAmount.toDouble(&ok);
+    if (!ok || !(win > 0))
+        return;
+    runDetached(claim_.initializeClaimTicket(loaded->ticketId, balance_));
+    bets_.resetStateAfterBetPlace();
+    check_.resetCheckLastBet();
+    store_.clearTicket();
+    flags_.takePending = false;
+    flags_.betsLocked = false;
+    buttons_.take.off();
+    runDetached(audio().playTakeSound());
+    deleteStoredNumber();
+    if (bets_.getTotalPreviousBetsAmount() > 0)
+        prevBlink_.initializePrevBlink();
+    flagsTouched();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::cancel()
+{
+    bets_.stopAllBlink();
+    if (flags_.betsLocked || flags_.takePending)
+        return;
+    bets_.resetState();
+    prevBlink_.resetPrevBlink();
+    bets_.clearPreviousBets();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::previousCancel()
+{
+    bets_.stopAllBlink();
+    if (flags_.betsLocked || flags_.takePending)
+        return;
+    bets_.previousCancel();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::previousBet()
+{
+    bets_.stopAllBlink();
+    if (flags_.betsLocked || flags_.takePending)
+        return;
+    if (!prevBlink_.isBlinking())
+        return;
+    bets_.restorePreviousBets();
+    prevBlink_.resetPrevBlink();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::selectChip(int index)
+{
+    if (flags_.betsLocked || flags_.takePending)
+        return;
+    bets_.toggleIndex(index);
+}
+
+template <class G>
+void RouletteRoundFlow<G>::toggleWheelOption()
+{
+    if (flags_.betsLocked)
+        return;
+    wheelOption_.toggleOption();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::toggleOverlayOption()
+{
+    overlayOption_.toggleOption();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::onOverlayOption(bool on)
+{
+    if (!on) {
+        tableOverlay_->hideOverlay();
+        return;
+    }
+    if constexpr (Traits::overlayOptionWaitsForCountdown) {
+        const std::optional<int> c = countdown();
+        if (c && *c <= 9)
+            return;
+    }
+    tableOverlay_->showOverlay();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::tapTable()
+{
+    const std::optional<int> c = countdown();
+    if (c && *c <= 9)
+        return;
+    tableOverlay_->showOverlay();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::exitReset()
+{
+    if (!flags_.betsLocked && !flags_.takePending) {
+        bets_.resetState();
+        bets_.clearPreviousBets();
+        prevBlink_.resetPrevBlink();
+    }
+}
+
+template <class G>
+QString RouletteRoundFlow<G>::messageText() const
+{
+    if (!ticketFailure_.state().isEmpty())
+        return ticketFailure_.state();
+    return messageLineText<G>(timer_.state(), flags_);
+}
+
+template class RouletteRoundFlow<Game3>;
+template class RouletteRoundFlow<Game4>;
+
+} // namespace tarvo

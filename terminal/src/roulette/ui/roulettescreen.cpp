@@ -1,0 +1,372 @@
+#include "roulette/ui/roulettescreen.h"
+
+#include "widgets/navigator.h"
+#include "core/registry.h"
+#include "services/animation/ui/animationview.h"
+#include "widgets/layercache.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <type_traits>
+
+namespace tarvo {
+
+namespace {
+
+template <class G>
+QString picture(const char *name)
+{
+    return QString(G::assetFolder) + QLatin1String(name);
+}
+
+// Stands where the betting table goes: the table picture in its box, the enlarged last results
+// above it and (Game3) the message line under it.
+template <class G>
+class TableSlot : public QWidget {
+public:
+    TableSlot(QWidget *messageLine, OverlayCubit<G, TableOverlay> &overlay, QWidget *parent)
+        : QWidget(parent), line_(messageLine), overlay_(overlay)
+    {
+        if constexpr (std::is_same_v<G, Game3>)
+            strip_ = new Last10WinnersWidget(this);
+        else
+            strip_ = new Last10dataWidgetGame4(true, this);
+        if (line_)
+            line_->setParent(this);
+        overlay.listen(this, [this](bool) { place(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (picture_.isNull() || picture_.size() != box_.size().toSize() * devicePixelRatioF()) {
+            const QPixmap source = loadAssetPixmap(picture<G>("table.png"));
+            picture_ = source.isNull() ? QPixmap()
+                                       : source.scaled(box_.size().toSize() * devicePixelRatioF(),
+                                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            picture_.setDevicePixelRatio(devicePixelRatioF());
+        }
+        QPainter p(this);
+        if (!picture_.isNull())
+            p.drawPixmap(box_.topLeft(), picture_);
+    }
+
+private:
+    void place()
+    {
+        const double maxW = width(), maxH = height();
+        const double screenH = window() ? window()->height() : maxH;
+        const bool enlarged = overlay_.state();
+        QSizeF box;
+        double top = 0;
+        if constexpr (std::is_same_v<G, Game3>) {
+            box = enlarged ? QSizeF(0.98 * maxW, maxH - (0.1 * maxH + 8) - 0.09 * screenH - 10)
+                           : QSizeF(0.7 * maxW, 0.9 * maxH);
+            if (enlarged) {
+                strip_->setGeometry(QRectF((maxW - box.width()) / 2, 0, box.width(), 0.1 * maxH).toRect());
+                top = 0.1 * maxH + 8;
+            }
+        } else {
+            box = enlarged ? QSizeF(0.98 * maxW, maxH - (0.09 * screenH + 5) - 5) : QSizeF(0.82 * maxW, 0.82 * maxH);
+            if (enlarged) {
+                strip_->setGeometry(QRectF((maxW - box.width()) / 2, 0, box.width(), 0.09 * screenH).toRect());
+                top = 0.09 * screenH + 5;
+            }
+        }
+        strip_->setVisible(enlarged);
+        box_ = QRectF((maxW - box.width()) / 2, top, box.width(), box.height());
+        if (line_) {
+            const double lineH = std::max(18.0, 0.05 * screenH);
+            const double lineW = std::min(maxW, 0.8 * (window() ? window()->width() : maxW));
+            line_->setGeometry(QRectF((maxW - lineW) / 2, maxH - lineH, lineW, lineH).toRect());
+        }
+        update();
+    }
+
+    QWidget *strip_;
+    QWidget *line_;
+    OverlayCubit<G, TableOverlay> &overlay_;
+    QRectF box_;
+    QPixmap picture_;
+};
+
+} // namespace
+
+template <class G>
+RouletteScreen<G>::RouletteScreen(QWidget *parent)
+    : QWidget(parent)
+    , background_([this](QPainter &p, const QSize &size) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintBackground(p, QSizeF(size));
+    }, LayerCache::Fill::Opaque)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
+    take_ = new RoulettePictureButton(picture<G>("Take.png"), true, [this] {
+        if constexpr (std::is_same_v<G, Game4>)
+            lookup<RouletteBetCubit<G>>().stopAllBlink();
+        flow_->takeButtonHandler();
+    }, this);
+    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { flow_->previousBet(); }, this);
+    auto blinkSwitch = [](const BlinkHandle &h) {
+        return BlinkSwitch{[h] { h.startBlinking(); }, [h] { h.stopBlinking(); }, [h] { return h.isBlinking(); }};
+    };
+    flow_ = std::make_unique<RouletteRoundFlow<G>>(FlowButtons{blinkSwitch(betOk_->handle()), blinkSwitch(take_->handle())});
+    RouletteRoundFlow<G> &flow = *flow_;
+
+    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { flow_->cancel(); }, this);
+    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { flow_->previousCancel(); }, this);
+    top_ = new TopContents<G>([this] { exit(); }, this);
+    chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { flow_->selectChip(i); }, this);
+    totalBet_ = new TotalBetWidget<G>(this);
+    timer_ = new RouletteTimerWidget<G>(this);
+    wheelSwitch_ = new WheelSwitch([this] { flow_->toggleWheelOption(); }, this);
+    overlaySwitch_ = new OverlayModeSwitch([this] { flow_->toggleOverlayOption(); }, this);
+    message_ = new RouletteMessageLine<G>(flow, this);
+    logo_ = new PictureTile(picture<G>("Logo.png"), this);
+    wheel_ = new RouletteWheelWidget<G>(this);
+    table_ = makeTable();
+    tapArea_ = new TapArea([this] { flow_->tapTable(); }, this);
+    dim_ = new ScreenVeil(this);
+    dim_->setDim(kDimOpacity);
+    dim_->hide();
+    blur_ = new ScreenVeil(this);
+    blur_->hide();
+    close_ = new OverlayCloseButton([this] { flow_->tableOverlay().hideOverlay(); }, this);
+    close_->hide();
+    dimFade_ = new QVariantAnimation(this);
+    dimFade_->setDuration(kTableOverlayMs);
+    QObject::connect(dimFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        dim_->setFade(v.toDouble());
+    });
+    QObject::connect(dimFade_, &QVariantAnimation::finished, this, [this] { dim_->setBeneath(QImage()); });
+    blurFade_ = new QVariantAnimation(this);
+    blurFade_->setDuration(kWheelOverlayMs);
+    QObject::connect(blurFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        blur_->setFade(v.toDouble());
+    });
+
+    auto &bets = lookup<RouletteBetCubit<G>>();
+    bets.listen(this, [this](const RouletteBetState<G> &s) { chips_->setSelected(s.selectedIndex); });
+    chips_->setSelected(bets.state().selectedIndex);
+    auto &prevBlink = lookup<PrevBlinkCubit<G>>();
+    auto showPrevBlink = [this, &prevBlink] {
+        if (prevBlink.isBlinking())
+            previousBet_->handle().startBlinking();
+        else
+            previousBet_->handle().stopBlinking();
+    };
+    prevBlink.listen(this, [showPrevBlink](const auto &) { showPrevBlink(); });
+    showPrevBlink();
+    auto &wheelOption = lookup<WheelOverlayOptionCubit<G>>();
+    wheelOption.listen(this, [this](bool on) { wheelSwitch_->setOn(on); });
+    wheelSwitch_->setOn(wheelOption.state());
+    QObject::connect(&flow, &RoundFlowSignals::flagsChanged, this,
+                     [this] { wheelSwitch_->setDimmed(roundFlags<G>().betsLocked); });
+    wheelSwitch_->setDimmed(roundFlags<G>().betsLocked);
+    auto &overlayOption = lookup<OverlayOptionCubit<G>>();
+    overlayOption.listen(this, [this](bool on) {
+        overlaySwitch_->setOn(on);
+        applyOverlays(true);
+    });
+    overlaySwitch_->setOn(overlayOption.state());
+    flow.tableOverlay().listen(this, [this](bool) { applyOverlays(true); });
+    flow.wheelOverlay().listen(this, [this](bool) { applyOverlays(true); });
+    // The bet model may already hold stakes (a reopened screen): Bet OK blinks for them.
+    if (bets.state().numberBets.total() >= 1 && !roundFlags<G>().betsLocked)
+        betOk_->handle().startBlinking();
+    if (roundFlags<G>().takePending)
+        take_->handle().startBlinking();
+}
+
+template <class G>
+RouletteScreen<G>::~RouletteScreen()
+{
+    flow_->closing();
+}
+
+template <class G>
+QWidget *RouletteScreen<G>::makeTable()
+{
+    QWidget *line = std::is_same_v<G, Game3> ? static_cast<QWidget *>(message_) : nullptr;
+    return new TableSlot<G>(line, flow_->tableOverlay(), this);
+}
+
+template <class G>
+void RouletteScreen<G>::exit()
+{
+    flow_->exitReset();
+    if (Navigator *navigator = Navigator::of(this))
+        QTimer::singleShot(0, navigator, [navigator, self = QPointer<QWidget>(this)] {
+            if (self && navigator->top() == self)
+                navigator->pop();
+        });
+}
+
+template <class G>
+bool RouletteScreen<G>::isAnimating() const
+{
+    return dimFade_->state() == QAbstractAnimation::Running || blurFade_->state() == QAbstractAnimation::Running
+        || !findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+template <class G>
+QRectF RouletteScreen<G>::enlargedTableRect() const
+{
+    return QRectF(0.05 * width(), 0.15 * height(), 0.9 * width(), 0.8 * height());
+}
+
+template <class G>
+void RouletteScreen<G>::animateGeometry(QWidget *widget, const QRectF &to, int ms)
+{
+    for (auto *old : findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (old->targetObject() == widget && old->propertyName() == "geometry") {
+            old->stop();
+            delete old;
+        }
+    }
+    if (ms <= 0 || !isVisible()) {
+        widget->setGeometry(to.toRect());
+        return;
+    }
+    auto *a = new QPropertyAnimation(widget, "geometry", this);
+    a->setDuration(ms);
+    a->setEasingCurve(QEasingCurve::OutCubic);
+    a->setEndValue(to.toRect());
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+template <class G>
+void RouletteScreen<G>::applyOverlays(bool animate)
+{
+    const bool table = flow_->tableOverlay().state();
+    const bool wheel = flow_->wheelOverlay().state() && !table;
+    const bool tableChanged = table != tableEnlarged_;
+    const bool wheelChanged = wheel != wheelEnlarged_;
+    tableEnlarged_ = table;
+    wheelEnlarged_ = wheel;
+    const int tableMs = animate && tableChanged ? kTableOverlayMs : 0;
+    const int wheelMs = animate && wheelChanged ? kWheelOverlayMs : 0;
+
+    // Table overlay: a dim layer under the grown table, the close button sliding in.
+    dim_->setGeometry(rect());
+    if (tableChanged || !animate) {
+        dimFade_->stop();
+        if (table) {
+            if (tableMs) {
+                // The fade blends over a picture of the screen; the live screen shows again after it.
+                table_->hide();
+                dim_->setBeneath(grab().toImage());
+                table_->show();
+            }
+            dim_->show();
+            dim_->raise();
+            table_->raise();
+            close_->show();
+            close_->raise();
+            if (tableMs) {
+                dimFade_->setStartValue(dim_->fade());
+                dimFade_->setEndValue(1.0);
+                dimFade_->start();
+            } else {
+                dim_->setFade(1.0);
+            }
+        } else {
+            dim_->hide();
+            dim_->setBeneath(QImage());
+            dim_->setFade(0.0);
+            close_->hide();
+        }
+    }
+    animateGeometry(table_, table ? enlargedTableRect() : places_.table, tableMs);
+    const double closeSide = std::max(36.0, 0.05 * height());
+    const QRectF closeIn(width() - 15 - closeSide, 10, closeSide, closeSide);
+    if (table) {
+        if (tableChanged && tableMs)
+            close_->setGeometry(closeIn.translated(closeSide + 30, 0).toRect());
+        animateGeometry(close_, closeIn, tableMs);
+    }
+    // The wheel is not drawn while the table is enlarged.
+    wheel_->setVisible(!table);
+
+    // Wheel overlay: a blurred picture of the screen fades in as the wheel grows to fill it.
+    blur_->setGeometry(rect());
+    if (wheelChanged || !animate) {
+        blurFade_->stop();
+        if (wheel) {
+            if (wheelMs) {
+                wheel_->hide();
+                const QImage beneath = grab().toImage();
+                wheel_->show();
+                blur_->setBeneath(beneath, kBlurRadius, kBlurDarken);
+            }
+            blur_->show();
+            blur_->raise();
+            wheel_->raise();
+            if (wheelMs) {
+                blurFade_->setStartValue(0.0);
+                blurFade_->setEndValue(1.0);
+                blurFade_->start();
+            } else {
+                blur_->setFade(1.0);
+            }
+        } else {
+            blur_->hide();
+            blur_->setBeneath(QImage());
+            blur_->setFade(0.0);
+        }
+    }
+    animateGeometry(wheel_, wheel ? QRectF(rect()) : places_.wheel, wheelMs);
+    // The tap area lies over the table only while overlay mode is on and no overlay is shown.
+    tapArea_->setVisible(lookup<OverlayOptionCubit<G>>().state() && !table && !wheel);
+    overlaysChanged(animate);
+}
+
+template <class G>
+void RouletteScreen<G>::resizeEvent(QResizeEvent *)
+{
+    places_ = layoutElements(size());
+    tapArea_->setGeometry(places_.tapArea.toRect());
+    applyOverlays(false);
+    if (!tableEnlarged_)
+        table_->setGeometry(places_.table.toRect());
+    if (!wheelEnlarged_)
+        wheel_->setGeometry(places_.wheel.toRect());
+}
+
+template <class G>
+void RouletteScreen<G>::showEvent(QShowEvent *)
+{
+    if (firstFrameDone_)
+        return;
+    firstFrameDone_ = true;
+    // After the first frame: the results, the draw time and the last ticket.
+    QTimer::singleShot(0, this, [this] { flow_->afterFirstFrame(); });
+}
+
+template <class G>
+void RouletteScreen<G>::paintBackground(QPainter &painter, QSizeF screen)
+{
+    const QPixmap bg = loadAssetPixmap(picture<G>("BG.png"));
+    if (bg.isNull())
+        painter.fillRect(QRectF(QPointF(), screen), QColor(0x14, 0x08, 0x2E));
+    else
+        painter.drawPixmap(QRectF(QPointF(), screen), bg, QRectF(bg.rect()));
+}
+
+template <class G>
+void RouletteScreen<G>::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    background_.draw(p, this, event->region());
+}
+
+template class RouletteScreen<Game3>;
+template class RouletteScreen<Game4>;
+
+} // namespace tarvo

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "roulette/roundflow.h"
+#include "roulette/ui/roundviews.h"
+#include "roulette/ui/screenparts.h"
+#include "widgets/layercache.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QVariantAnimation;
+
+namespace tarvo {
+
+// What both roulette screens hold: the round flow, every control and view, the table slot and the
+// two overlays. Game3Screen and game4Screen place them (layout()) and add what only they show.
+template <class G>
+class RouletteScreen : public QWidget {
+public:
+    static constexpr int kTableOverlayMs = 500;
+    static constexpr int kWheelOverlayMs = 600;
+    static constexpr double kDimOpacity = 0.7;
+    static constexpr double kBlurRadius = 5.0;
+    static constexpr double kBlurDarken = 0.1;
+
+    explicit RouletteScreen(QWidget *parent = nullptr);
+    ~RouletteScreen() override;
+
+    RouletteRoundFlow<G> &flow() { return *flow_; }
+    TopContents<G> *topBar() const { return top_; }
+    ChipSelector *chipSelector() const { return chips_; }
+    TotalBetWidget<G> *totalBet() const { return totalBet_; }
+    RouletteTimerWidget<G> *timer() const { return timer_; }
+    RouletteWheelWidget<G> *wheel() const { return wheel_; }
+    RoulettePictureButton *betOkButton() const { return betOk_; }
+    RoulettePictureButton *takeButton() const { return take_; }
+    RoulettePictureButton *cancelButton() const { return cancel_; }
+    RoulettePictureButton *previousCancelButton() const { return previousCancel_; }
+    RoulettePictureButton *previousBetButton() const { return previousBet_; }
+    WheelSwitch *wheelSwitch() const { return wheelSwitch_; }
+    OverlayModeSwitch *overlaySwitch() const { return overlaySwitch_; }
+    RouletteMessageLine<G> *messageLine() const { return message_; }
+    QWidget *table() const { return table_; }
+    TapArea *tableTapArea() const { return tapArea_; }
+    OverlayCloseButton *overlayCloseButton() const { return close_; }
+    ScreenVeil *dimLayer() const { return dim_; }
+    ScreenVeil *blurLayer() const { return blur_; }
+    // Whether each overlay is shown (after its animation has started).
+    bool isTableEnlarged() const { return tableEnlarged_; }
+    bool isWheelEnlarged() const { return wheelEnlarged_; }
+    bool isAnimating() const;
+
+    // Exit: the reset when allowed, then back to the lobby.
+    void exit();
+
+protected:
+    // Where the elements go on a screen of this size, overlays closed.
+    struct Places {
+        QRectF table;
+        QRectF wheel;
+        QRectF tapArea;
+    };
+    virtual Places layoutElements(QSizeF screen) = 0;
+    // Game4 moves its floating controls when an overlay opens or the countdown hides them.
+    virtual void overlaysChanged(bool /*animate*/) {}
+    QWidget *makeTable();
+
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    virtual void paintBackground(QPainter &painter, QSizeF screen);
+
+    void animateGeometry(QWidget *widget, const QRectF &to, int ms);
+    QRectF enlargedTableRect() const;
+    void applyOverlays(bool animate);
+
+    std::unique_ptr<RouletteRoundFlow<G>> flow_;
+    RoulettePictureButton *betOk_ = nullptr;
+    RoulettePictureButton *take_ = nullptr;
+    RoulettePictureButton *previousBet_ = nullptr;
+    RoulettePictureButton *cancel_ = nullptr;
+    RoulettePictureButton *previousCancel_ = nullptr;
+    TopContents<G> *top_ = nullptr;
+    ChipSelector *chips_ = nullptr;
+    TotalBetWidget<G> *totalBet_ = nullptr;
+    RouletteTimerWidget<G> *timer_ = nullptr;
+    RouletteWheelWidget<G> *wheel_ = nullptr;
+    WheelSwitch *wheelSwitch_ = nullptr;
+    OverlayModeSwitch *overlaySwitch_ = nullptr;
+    RouletteMessageLine<G> *message_ = nullptr;
+    QWidget *table_ = nullptr;
+    TapArea *tapArea_ = nullptr;
+    ScreenVeil *dim_ = nullptr;
+    ScreenVeil *blur_ = nullptr;
+    OverlayCloseButton *close_ = nullptr;
+    PictureTile *logo_ = nullptr;
+
+    Places places_;
+    bool tableEnlarged_ = false;
+    bool wheelEnlarged_ = false;
+    bool firstFrameDone_ = false;
+    LayerCache background_; // the background picture (Game4: with its header and footer)
+    QVariantAnimation *dimFade_ = nullptr;
+    QVariantAnimation *blurFade_ = nullptr;
+};
+
+extern template class RouletteScreen<Game3>;
+extern template class RouletteScreen<Game4>;
+
+} // namespace tarvo

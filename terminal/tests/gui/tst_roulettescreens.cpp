@@ -1,0 +1,432 @@
+#include "app/ui/myapp.h"
+#include "widgets/navigator.h"
+#include "apphost.h"
+#include "awaittask.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "net/dioclient.h"
+#include "roulette/messageline.h"
+#include "roulette/ui/game3screen.h"
+#include "roulette/ui/game4screen.h"
+#include "services/animation/rivemanagers.h"
+#include "services/audio/audiohelper.h"
+#include "services/gameblockdbhelper.h"
+#include "account/balancecubit.h"
+#include "lobby/ui/gameselection.h"
+#include "lobby/ui/loginscreen.h"
+#include "testbackend.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+using namespace tarvo;
+
+namespace {
+
+template <class G>
+using ScreenOf = std::conditional_t<std::is_same_v<G, Game3>, Game3Screen, game4Screen>;
+
+// The non-idle timeline the game's wheel plays, or empty.
+template <class G>
+QString playingTimeline()
+{
+    for (const auto &[name, controller] : RiveManager<G>::instance().timelineControllers())
+        if (name != QLatin1String("Idle") && controller->isAttached())
+            return name;
+    return {};
+}
+
+template <class G>
+std::optional<int> countdownOf()
+{
+    if (const auto *loaded = std::get_if<TimerStateLoaded<G>>(&lookup<TimerCubit<G>>().state()))
+        return loaded->countdown;
+    return std::nullopt;
+}
+
+template <class G>
+QString storedTicket()
+{
+    const auto *loaded = std::get_if<StoreTicketLoaded>(&lookup<StoreTicketCubit<G>>().state());
+    return loaded ? loaded->ticketId : QString();
+}
+
+void tap(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+// The two roulette screens driven through their real widgets against the reference backend.
+class TestRouletteScreens : public QObject {
+    Q_OBJECT
+    test::TempUserFolders folders_;
+    QTemporaryDir blockDir_;
+    test::TestBackend backend_{test::TestBackend::Options{.tickMs = 120}};
+    std::unique_ptr<MyApp> app_;
+    int users_ = 0;
+    QString user_;
+
+    Navigator *navigator() const { return app_->navigator(); }
+
+    double backendBalance()
+    {
+        const QString out = backend_.admin({"balance", "--username", user_});
+        return QJsonDocument::fromJson(out.toUtf8()).object().value("balance").toDouble(-1);
+    }
+
+    void nextWinner(int gameId, const QString &number)
+    {
+        backend_.hook("POST", "/test/next-winner", {{"gameId", gameId}, {"winningNumber", number}});
+    }
+    int pauseRounds()
+    {
+        return backend_.hook("POST", "/test/pause-rounds").toObject()["data"].toObject()["countdown"].toInt();
+    }
+    void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
+
+    // The round containers go down with the app: stop the clock and let every request the
+    // terminal has in flight be answered first.
+    void settle()
+    {
+        pauseRounds();
+        auto inFlight = [] {
+            for (QNetworkReply *r : DioClient::instance().dio().findChildren<QNetworkReply *>())
+                if (!r->isFinished())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(!inFlight());
+        QCoreApplication::processEvents();
+    }
+
+    // A new retailer, signed in through the login screen; the lobby shows.
+    bool signIn(double balance)
+    {
+        user_ = QStringLiteral("TA77%1").arg(++users_, 2, 10, QLatin1Char('0'));
+        if (backend_.admin({"create-user", "--username", user_, "--password", "pw-" + user_, "--role", "retailer",
+                            "--balance", QString::number(balance)})
+                .isNull())
+            return false;
+        return signInAgain();
+    }
+    bool signInAgain()
+    {
+        auto *login = app_->findChild<LoginScreen *>();
+        login->userField()->setText(user_.mid(2));
+        login->passwordField()->setText("pw-" + user_);
+        QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return navigator()->depth() == 2; }, 10000);
+    }
+
+    // The game's lobby card opens its screen.
+    template <class G>
+    ScreenOf<G> *openScreen()
+    {
+        auto *lobby = qobject_cast<GameSelection *>(navigator()->top());
+        if (!lobby)
+            return nullptr;
+        lobby->card(G::index - 1)->click();
+        return qobject_cast<ScreenOf<G> *>(navigator()->top());
+    }
+
+    // Freezes the round clock while betting is open on the screen of G, at a count from 15 to 50.
+    template <class G>
+    bool pauseWhileBettingOpen()
+    {
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            const std::optional<int> c = countdownOf<G>();
+            const RoundFlags &f = roundFlags<G>();
+            if (attempt % 20 == 0)
+                qDebug() << "pause?" << c.value_or(-1) << f.betsLocked << f.takePending;
+            if (c && *c >= 15 && *c <= 50 && !f.betsLocked && !f.takePending) {
+                const int stopped = pauseRounds();
+                if (stopped >= 15 && stopped <= 50 && QTest::qWaitFor([&] { return countdownOf<G>() == stopped; }, 2000)
+                    && !roundFlags<G>().betsLocked)
+                    return true;
+                resumeRounds();
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(blockDir_.isValid());
+        GameBlockDBHelper::setDirectoryForTesting(blockDir_.path());
+        QVERIFY2(backend_.start(), qPrintable(backend_.error()));
+        test::awaitTask(AudioHelper::instance().initialize());
+        test::awaitTask(Single0riveManager::instance().initialize());
+        test::awaitTask(Double0Game4RiveManager::instance().initialize());
+    }
+
+    void init()
+    {
+        roundFlags<Game3>() = {};
+        roundFlags<Game4>() = {};
+        DioClient::instance().cookieJar().clear();
+        app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
+        QVERIFY(app_);
+    }
+
+    void cleanup()
+    {
+        settle();
+        resumeRounds();
+        app_.reset();
+    }
+
+    void cleanupTestCase() { GameBlockDBHelper::setDirectoryForTesting(QString()); }
+
+    // A stake confirmed with Bet OK wins: the number blinks, Take blinks, Take claims once and
+    // the balance is the backend's to the paisa.
+    void betOkWinAndTake_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("Game3") << 3 << 17 << "Timeline 17" << "flash 17";
+        QTest::newRow("Game4 00") << 4 << 37 << "Timeline 00" << "00 flash";
+    }
+    void betOkWinAndTake() { forGame(&TestRouletteScreens::betOkWinAndTakeOf<Game3>, &TestRouletteScreens::betOkWinAndTakeOf<Game4>); }
+
+    // A lost ticket clears the table, reopens betting and deletes a left-behind pending win;
+    // Previous Bet places the stakes again. Stakes left unconfirmed go out at 11 by themselves.
+    void lossThenPreviousBetThenAutomaticBetOk_data() { addGames(); }
+    void lossThenPreviousBetThenAutomaticBetOk()
+    {
+        forGame(&TestRouletteScreens::lossOf<Game3>, &TestRouletteScreens::lossOf<Game4>);
+    }
+
+    // Exit gives unconfirmed stakes back; after Bet OK it keeps them on the table.
+    void exitGivesBackOnlyUnconfirmedStakes_data() { addGames(); }
+    void exitGivesBackOnlyUnconfirmedStakes()
+    {
+        forGame(&TestRouletteScreens::exitOf<Game3>, &TestRouletteScreens::exitOf<Game4>);
+    }
+
+    // Overlay mode: a tap on the table enlarges it; at 9 it shrinks by itself and taps do nothing.
+    void tableOverlayOpensOnTapAndClosesAt9_data() { addGames(); }
+    void tableOverlayOpensOnTapAndClosesAt9()
+    {
+        forGame(&TestRouletteScreens::tableOverlayOf<Game3>, &TestRouletteScreens::tableOverlayOf<Game4>);
+    }
+
+private:
+    using Case = void (TestRouletteScreens::*)();
+    void forGame(Case game3, Case game4)
+    {
+        QFETCH(int, game);
+        (this->*(game == 3 ? game3 : game4))();
+    }
+    static void addGames()
+    {
+        QTest::addColumn<int>("game");
+        QTest::newRow("Game3") << 3;
+        QTest::newRow("Game4") << 4;
+    }
+
+    template <class G>
+    void betOkWinAndTakeOf()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, spin);
+        QFETCH(QString, held);
+        QVERIFY(signIn(5000));
+        auto *screen = openScreen<G>();
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        QCOMPARE(screen->messageLine()->text(), kPleaseBetText);
+
+        bets.placeBet(number, 10);
+        QTRY_VERIFY(screen->betOkButton()->handle().isBlinking());
+        QCOMPARE(screen->totalBet()->text(), QStringLiteral("10"));
+        nextWinner(G::id, winningNumberText(number));
+        tap(screen->betOkButton());
+        QVERIFY(roundFlags<G>().betsLocked);
+        QVERIFY(!screen->betOkButton()->handle().isBlinking());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        QCOMPARE(backendBalance(), 4990.0);
+        QTRY_COMPARE(session().balance, 4990.0);
+
+        resumeRounds();
+        // The wheel overlay covers the draw; the wheel spins to the number at 0.
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isWheelEnlarged(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), spin, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 15000);
+        QVERIFY(screen->takeButton()->handle().isBlinking());
+        QTRY_VERIFY(!screen->isWheelEnlarged());
+        QCOMPARE(screen->messageLine()->text(), kYouWonText);
+        const std::optional<QString> stored = test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey)));
+        QCOMPARE(stored.value_or(QString()), winningNumberText(number));
+        QVERIFY(bets.blinkingNumbers().count(number));
+
+        // The win stays through the next round: the wheel flashes the held number.
+        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 15000);
+        QVERIFY(roundFlags<G>().takePending);
+
+        // A restart with the win untaken: the wheel shows the held number at once and the
+        // opening check finds the win again. The app goes down mid-round, after the round's
+        // queries have been answered (their containers go with it).
+        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(0) <= 45 && countdownOf<G>().value_or(0) >= 20, 15000);
+        settle();
+        app_.reset();
+        roundFlags<G>() = {};
+        RiveManager<G>::instance().playTimeline(QStringLiteral("rest"));
+        app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
+        QVERIFY(app_ && signInAgain());
+        screen = openScreen<G>();
+        resumeRounds();
+        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 3000);
+        QTRY_VERIFY(roundFlags<G>().takePending);
+        QVERIFY(screen->takeButton()->handle().isBlinking());
+
+        const double before = session().balance;
+        tap(screen->takeButton());
+        QVERIFY(!roundFlags<G>().takePending);
+        QVERIFY(!screen->takeButton()->handle().isBlinking());
+        QTRY_COMPARE(session().balance, before + 360.0);
+        QCOMPARE(paisa(backendBalance()), paisa(session().balance));
+        QTRY_VERIFY(!test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey))).has_value());
+        QVERIFY(lookup<RouletteBetCubit<G>>().state().numberBets.isEmpty());
+        // A second Take claims nothing.
+        tap(screen->takeButton());
+        QTest::qWait(300);
+        QCOMPARE(paisa(backendBalance()), paisa(session().balance));
+    }
+
+    template <class G>
+    void lossOf()
+    {
+        QVERIFY(signIn(5000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(5, 50);
+        bets.placeBet(4000000 + 13, 100); // RED
+        nextWinner(G::id, QStringLiteral("2"));
+        tap(screen->betOkButton());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        // A pending-win entry left behind by a crash between claim and delete.
+        test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), QStringLiteral("9")));
+        const BetMap staked = bets.state().numberBets;
+
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(storedTicket<G>().isEmpty(), 15000);
+        QVERIFY(bets.state().numberBets.isEmpty());
+        QVERIFY(!roundFlags<G>().betsLocked && !roundFlags<G>().takePending);
+        QVERIFY(!screen->takeButton()->handle().isBlinking());
+        QVERIFY(screen->previousBetButton()->handle().isBlinking());
+        QTRY_VERIFY(!test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey))).has_value());
+        // Game4 shares 100 on RED as 18 × 5.5555556: the backend keeps the sub-paisa rest.
+        QCOMPARE(paisa(backendBalance()), paisa(4850.0));
+
+        QVERIFY(pauseWhileBettingOpen<G>());
+        QVERIFY(screen->previousBetButton()->handle().isBlinking());
+        tap(screen->previousBetButton());
+        QCOMPARE(bets.state().numberBets, staked);
+        QCOMPARE(paisa(session().balance), paisa(4700.0));
+        QVERIFY(!screen->previousBetButton()->handle().isBlinking());
+        QVERIFY(screen->betOkButton()->handle().isBlinking());
+
+        // Not confirmed by hand: the countdown sends the ticket at 11.
+        const int tickets = ticketRequests();
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(!storedTicket<G>().isEmpty(), 15000);
+        QCOMPARE(ticketRequests(), tickets + 1);
+        QVERIFY(roundFlags<G>().betsLocked);
+        QCOMPARE(paisa(backendBalance()), paisa(4700.0));
+    }
+
+    template <class G>
+    void exitOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(7, 100);
+        QCOMPARE(session().balance, 900.0);
+        tap(screen->topBar()->exitTile());
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QCOMPARE(session().balance, 1000.0);
+        QVERIFY(bets.state().numberBets.isEmpty());
+
+        screen = openScreen<G>();
+        bets.placeBet(7, 100);
+        tap(screen->betOkButton());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        tap(screen->topBar()->exitTile());
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+        QCOMPARE(session().balance, 900.0);
+        QVERIFY(roundFlags<G>().betsLocked);
+        // Back on the screen the stakes and the lock are as they were.
+        screen = openScreen<G>();
+        QCOMPARE(screen->totalBet()->text(), QStringLiteral("100"));
+        tap(screen->cancelButton());
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+    }
+
+    template <class G>
+    void tableOverlayOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QVERIFY(lookup<OverlayOptionCubit<G>>().state());
+        QVERIFY(pauseWhileBettingOpen<G>());
+        QVERIFY(screen->tableTapArea()->isVisible());
+        tap(screen->tableTapArea());
+        QVERIFY(screen->isTableEnlarged());
+        QVERIFY(screen->dimLayer()->isVisible());
+        QVERIFY(!screen->wheel()->isVisible());
+        QTRY_COMPARE(screen->table()->geometry(),
+                     QRectF(0.05 * screen->width(), 0.15 * screen->height(), 0.9 * screen->width(), 0.8 * screen->height())
+                         .toRect());
+        // The close button shrinks it; a tap enlarges it again.
+        tap(screen->overlayCloseButton());
+        QVERIFY(!screen->isTableEnlarged());
+        tap(screen->tableTapArea());
+        QVERIFY(screen->isTableEnlarged());
+        // The overlay switch off shrinks it and leaves the table to its own touches; on again
+        // enlarges it while betting is open.
+        tap(screen->overlaySwitch());
+        QVERIFY(!lookup<OverlayOptionCubit<G>>().state());
+        QVERIFY(!screen->isTableEnlarged());
+        QVERIFY(!screen->tableTapArea()->isVisible());
+        tap(screen->overlaySwitch());
+        QVERIFY(screen->isTableEnlarged());
+
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(99) <= 9, 15000);
+        QVERIFY(!screen->isTableEnlarged());
+        screen->flow().tapTable();
+        QVERIFY(!screen->isTableEnlarged());
+    }
+
+    static qint64 paisa(double rupees) { return qRound64(rupees * 100); }
+
+    int ticketRequests()
+    {
+        int n = 0;
+        for (const QJsonValue &r : backend_.hookData("/test/requests"))
+            n += r.toObject()["path"].toString() == QLatin1String("/api/game/confirmBet");
+        return n;
+    }
+};
+
+QTEST_MAIN(TestRouletteScreens)
+#include "tst_roulettescreens.moc"

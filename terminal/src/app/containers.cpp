@@ -49,7 +49,10 @@ std::unique_ptr<Timer> timerSubscribed(Deps &...deps)
 template <class Claim, class Check>
 void addClaim(Registry &registry)
 {
-    registry.add<Claim>([](Registry &r) { return std::make_unique<Claim>(r.get<Check>()); });
+    // The sign-in is looked up when a claim needs it, not at creation: it is registered later.
+    registry.add<Claim>([](Registry &r) {
+        return std::make_unique<Claim>(r.get<Check>(), [&r] { return r.get<AuthCubit>().refreshBalance(); });
+    });
 }
 
 // A refused repeat while a chip is held ends the hold sound.

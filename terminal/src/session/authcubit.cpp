@@ -91,10 +91,13 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
         if (!silent)
             emit(AuthSuccess{});
     } catch (const HttpException &failure) {
+        const QString message = failureMessage(failure, kNetworkError);
+        // Where the retailer reads a short text instead of the server's, the full one goes to the log.
+        if (silent || message == failure.description())
+            logException(std::current_exception(), silent ? QStringLiteral("AuthCubit.authenticate (silent)")
+                                                          : QStringLiteral("AuthCubit.authenticate"));
         if (!silent)
-            emit(AuthFailure{failureMessage(failure, kNetworkError)});
-        else
-            logException(std::current_exception(), QStringLiteral("AuthCubit.authenticate (silent)"));
+            emit(AuthFailure{message});
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("AuthCubit.authenticate"));
         if (!silent)
@@ -103,6 +106,14 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
 }
 
 QCoro::Task<> AuthCubit::refreshAuthToken() { co_await RefreshToken::refreshAuthToken(); }
+
+QCoro::Task<> AuthCubit::refreshBalance()
+{
+    if (!hasCredentials())
+        co_return;
+    QCoro::Task<> signIn = authenticate(username, password, AuthenticateFlags{.silent = true});
+    co_await std::move(signIn);
+}
 
 void AuthCubit::updateToken(const QString &newToken) { tarvo::updateToken(token, newToken); }
 

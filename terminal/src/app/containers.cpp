@@ -6,15 +6,16 @@
 #include "net/sessionsocket.h"
 #include "roulette/overlaycubits.h"
 #include "roulette/roulettebetcubit.h"
+#include "roulette/roulettetraits.h"
 #include "round/prevblinkcubit.h"
 #include "round/roundqueries.h"
 #include "round/ticketcubits.h"
 #include "round/timercubit.h"
 #include "round/winningnumbercubit.h"
 #include "services/audio/audiohelper.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
-#include "session/depositblinkingcubit.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "account/depositblinkingcubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"
 
@@ -31,87 +32,94 @@ std::unique_ptr<OptionCubit> optionLoaded()
 }
 
 // A timer container follows the countdown from its creation on.
-template <class Timer, class... Deps>
-std::unique_ptr<Timer> timerSubscribed(Deps &...deps)
+template <class G>
+std::unique_ptr<TimerCubit<G>> timerSubscribed(std::unique_ptr<TimerCubit<G>> timer)
 {
-    auto timer = std::make_unique<Timer>(deps..., sessionSocket());
-    if constexpr (std::is_same_v<Timer, Game1TimerCubit>)
-        timer->initializeGame1TimerSocket();
-    else if constexpr (std::is_same_v<Timer, Game2TimerCubit>)
-        timer->initializeGame2TimerSocket();
-    else if constexpr (std::is_same_v<Timer, Game3TimerCubit>)
-        timer->initializeGame3TimerSocket();
-    else
-        timer->initializegame4TimerSocket();
+    timer->initializeTimerSocket();
     return timer;
 }
 
-template <class Claim, class Check>
+template <class G>
 void addClaim(Registry &registry)
 {
     // The sign-in is looked up when a claim needs it, not at creation: it is registered later.
-    registry.add<Claim>([](Registry &r) {
-        return std::make_unique<Claim>(r.get<Check>(), [&r] { return r.get<AuthCubit>().refreshBalance(); });
+    registry.add<ClaimTicketCubit<G>>([](Registry &r) {
+        return std::make_unique<ClaimTicketCubit<G>>(r.get<ChecklastbetCubit<G>>(),
+                                                     [&r] { return r.get<AuthCubit>().refreshBalance(); });
     });
 }
 
 // A refused repeat while a chip is held ends the hold sound.
 void stopHoldSound() { AudioHelper::instance().stopLongPressLoop(); }
+
+// Game1 and Game2 register the same containers in the same order.
+template <class G>
+void registerWheelGame(Registry &registry)
+{
+    registry.add<BetPlacedMessageCubit<G>>();
+    registry.add<XvalueCountCubit<G>>();
+    registry.add<StoreTicketCubit<G>>();
+    registry.add<PrevBlinkCubit<G>>();
+    registry.add<SpinWheelCubit<G>>();
+    registry.add<ChecklastbetCubit<G>>();
+    addClaim<G>(registry);
+    registry.add<DrawtimeDateCubit<G>>();
+    registry.add<TimerCubit<G>>(
+        [](Registry &) { return timerSubscribed<G>(std::make_unique<TimerCubit<G>>(sessionSocket())); });
+    registry.add<Last10dataCubit<G>>();
+    registry.add<WinningNumberCubit<G>>();
+    registry.add<WheelBetCubit<G>>(
+        [](Registry &r) { return std::make_unique<WheelBetCubit<G>>(r.get<BalanceCubit>(), stopHoldSound); });
+}
+
+template <class G>
+void registerRouletteOptions(Registry &registry)
+{
+    auto overlayOption = [&registry] {
+        registry.add<OverlayOptionCubit<G>>([](Registry &) { return optionLoaded<OverlayOptionCubit<G>>(); });
+    };
+    if constexpr (RouletteTraits<G>::wheelOptionFirst) {
+        registry.add<WheelOverlayOptionCubit<G>>();
+        overlayOption();
+    } else {
+        overlayOption();
+        registry.add<WheelOverlayOptionCubit<G>>();
+    }
+}
+
+// Game3 and Game4: the same order, with Game4's overlay containers and its option order as traits.
+template <class G>
+void registerRouletteGame(Registry &registry)
+{
+    registry.add<StoreTicketCubit<G>>();
+    registry.add<BetPlacedMessageCubit<G>>();
+    registry.add<PrevBlinkCubit<G>>();
+    registry.add<RouletteBetCubit<G>>(
+        [](Registry &r) { return std::make_unique<RouletteBetCubit<G>>(r.get<BalanceCubit>()); });
+    registry.add<ChecklastbetCubit<G>>();
+    addClaim<G>(registry);
+    registry.add<DrawtimeDateCubit<G>>();
+    registry.add<TimerCubit<G>>([](Registry &r) {
+        auto &bets = r.get<RouletteBetCubit<G>>();
+        return timerSubscribed<G>(std::make_unique<TimerCubit<G>>([&bets] { bets.stopAllBlink(); }, sessionSocket()));
+    });
+    registry.add<Last10dataCubit<G>>();
+    registry.add<WinningNumberCubit<G>>();
+    if constexpr (RouletteTraits<G>::registersOverlays) {
+        registry.add<OverlayCubit<G, TableOverlay>>();
+        registry.add<OverlayCubit<G, WheelOverlay>>();
+    }
+    registerRouletteOptions<G>(registry);
+}
 } // namespace
 
 void registerContainers(Registry &registry)
 {
     registry.add<BalanceCubit>();
-    registry.add<StoreGame4TicketCubit>();
-    registry.add<game4BetplaceMessageCubit>();
-    registry.add<game4PrevBlinkCubit>();
-    registry.add<game4Cubit>([](Registry &r) { return std::make_unique<game4Cubit>(r.get<BalanceCubit>()); });
-    registry.add<game4ChecklastbetCubit>();
-    addClaim<game4ClaimTicketCubit, game4ChecklastbetCubit>(registry);
-    registry.add<game4DrawtimeDateCubit>();
-    registry.add<game4TimerCubit>([](Registry &r) { return timerSubscribed<game4TimerCubit>(r.get<game4Cubit>()); });
-    registry.add<game4Last10dataCubit>();
-    registry.add<game4WinningNumberCubit>();
-    registry.add<game4OverlayCubit>();
-    registry.add<game4WheelOverlayCubit>();
-    registry.add<Game4WheelOverlayOptionCubit>();
-    registry.add<game4OverlayOptionCubit>([](Registry &) { return optionLoaded<game4OverlayOptionCubit>(); });
-    registry.add<StoreGame3TicketCubit>();
-    registry.add<Game3BetplaceMessageCubit>();
-    registry.add<Game3PrevBlinkCubit>();
-    registry.add<Game3Cubit>([](Registry &r) { return std::make_unique<Game3Cubit>(r.get<BalanceCubit>()); });
-    registry.add<Game3ChecklastbetCubit>();
-    addClaim<Game3ClaimTicketCubit, Game3ChecklastbetCubit>(registry);
-    registry.add<Game3DrawtimeDateCubit>();
-    registry.add<Game3TimerCubit>([](Registry &r) { return timerSubscribed<Game3TimerCubit>(r.get<Game3Cubit>()); });
-    registry.add<Game3Last10dataCubit>();
-    registry.add<Game3WinningNumberCubit>();
-    registry.add<Game3OverlayOptionCubit>([](Registry &) { return optionLoaded<Game3OverlayOptionCubit>(); });
-    registry.add<Game3WheelOverlayOptionCubit>();
-    registry.add<Game2BetplaceMessageCubit>();
-    registry.add<Game2XvalueCountCubit>();
-    registry.add<StoreGame2TicketCubit>();
-    registry.add<Game2PrevBlinkCubit>();
-    registry.add<Game2SpinWheelCubit>();
-    registry.add<Game2ChecklastbetCubit>();
-    addClaim<Game2ClaimTicketCubit, Game2ChecklastbetCubit>(registry);
-    registry.add<Game2DrawtimeDateCubit>();
-    registry.add<Game2TimerCubit>([](Registry &) { return timerSubscribed<Game2TimerCubit>(); });
-    registry.add<Game2Last10dataCubit>();
-    registry.add<Game2WinningNumberCubit>();
-    registry.add<Game2Betcubit>([](Registry &r) { return std::make_unique<Game2Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
-    registry.add<BetplaceMessageCubit>();
-    registry.add<Game1XvalueCountCubit>();
-    registry.add<StoreGame1TicketCubit>();
-    registry.add<Game1PrevBlinkCubit>();
-    registry.add<Game1SpinWheelCubit>();
-    registry.add<Game1ChecklastbetCubit>();
-    addClaim<Game1ClaimTicketCubit, Game1ChecklastbetCubit>(registry);
-    registry.add<Game1DrawtimeDateCubit>();
-    registry.add<Game1TimerCubit>([](Registry &) { return timerSubscribed<Game1TimerCubit>(); });
-    registry.add<Game1Last10dataCubit>();
-    registry.add<Game1WinningNumberCubit>();
-    registry.add<Game1Betcubit>([](Registry &r) { return std::make_unique<Game1Betcubit>(r.get<BalanceCubit>(), stopHoldSound); });
+    registerRouletteGame<Game4>(registry);
+    registerRouletteGame<Game3>(registry);
+    registerWheelGame<Game2>(registry);
+    registerWheelGame<Game1>(registry);
     registry.add<AuthCubit>(
         [](Registry &r) { return std::make_unique<AuthCubit>(r.get<BalanceCubit>(), DioClient::instance()); });
     registry.add<DepositBlinkingCubit>();

@@ -1,6 +1,6 @@
 #include "app/hooks.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/stacktrace.h"
 
 #include <QRegularExpression>

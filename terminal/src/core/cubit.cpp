@@ -1,5 +1,7 @@
 #include "core/cubit.h"
 
+#include "core/errorlog.h"
+
 #include <algorithm>
 
 namespace tarvo {
@@ -11,6 +13,11 @@ void detail::ListenerList::remove(quint64 id)
             e.fn = nullptr;
     }
     compact();
+}
+
+void detail::reportListenerFailure(const std::exception_ptr &failure)
+{
+    logException(failure, QStringLiteral("Cubit.notify"));
 }
 
 void detail::ListenerList::compact()

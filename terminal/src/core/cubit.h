@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <exception>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -22,6 +24,9 @@ struct ListenerList {
     void remove(quint64 id);
     void compact();
 };
+
+// A listener that throws must not keep the state from the listeners after it.
+void reportListenerFailure(const std::exception_ptr &failure);
 } // namespace detail
 
 // Ends a listener's subscription when destroyed (or when cancel() is called).
@@ -47,6 +52,7 @@ private:
 
 // A unit of observable state. Listeners are notified in subscription order; a listener may
 // subscribe or unsubscribe others while being notified (new listeners wait for the next state).
+// A listener that throws is logged and the rest are still notified.
 // With CompareByContent, emitting a state equal to the current one notifies nobody.
 template <class State, bool CompareByContent = false>
 class Cubit {
@@ -102,8 +108,13 @@ private:
         ++list->dispatching;
         for (size_t i = 0; i < count && i < list->entries.size(); ++i) {
             auto fn = list->entries[i].fn; // copy: the entry may be removed while running
-            if (fn)
+            if (!fn)
+                continue;
+            try {
                 fn(&snapshot);
+            } catch (...) {
+                detail::reportListenerFailure(std::current_exception());
+            }
         }
         --list->dispatching;
         list->compact();

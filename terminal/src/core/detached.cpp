@@ -1,6 +1,6 @@
 #include "core/detached.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 
 namespace tarvo {
 

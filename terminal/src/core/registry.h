@@ -58,6 +58,14 @@ public:
         return it != byType_.end() && entries_[it->second].instance != nullptr;
     }
 
+    // The place of T in the registration order; -1 when T is not registered.
+    template <class T>
+    int position() const
+    {
+        auto it = byType_.find(std::type_index(typeid(T)));
+        return it == byType_.end() ? -1 : int(it->second);
+    }
+
     // Indices of the entries in the order they were created.
     const std::vector<size_t> &creationOrder() const { return creationOrder_; }
     size_t size() const { return entries_.size(); }

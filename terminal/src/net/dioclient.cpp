@@ -1,7 +1,7 @@
 #include "net/dioclient.h"
 
-#include "app/config.h"
-#include "app/errorlog.h"
+#include "net/backendorigin.h"
+#include "core/errorlog.h"
 #include "net/httpexception.h"
 #include "net/httpoverrides.h"
 
@@ -103,7 +103,7 @@ QNetworkAccessManager &DioClient::dio() { return *d->dio; }
 
 CookieJar &DioClient::cookieJar() { return *d->cookieJar; }
 
-QString DioClient::origin() const { return config().backendOrigin; }
+QString DioClient::origin() const { return backendOrigin(); }
 
 QCoro::Task<QJsonValue> DioClient::get(QString path, std::optional<QJsonValue> body, RequestOptions options)
 {

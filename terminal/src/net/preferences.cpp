@@ -1,6 +1,6 @@
 #include "net/preferences.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/error.h"
 
 #include <QDateTime>

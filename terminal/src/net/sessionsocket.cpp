@@ -1,6 +1,6 @@
 #include "net/sessionsocket.h"
 
-#include "app/config.h"
+#include "net/backendorigin.h"
 #include "core/error.h"
 #include "core/session.h"
 #include "net/dioclient.h"
@@ -32,7 +32,7 @@ socketio::Client &createSessionSocket(const QString &token)
     if (current())
         throw Error(QStringLiteral("The session socket exists already"));
     socketio::Options options;
-    options.origin = QUrl(config().backendOrigin);
+    options.origin = QUrl(backendOrigin());
     options.extraHeaders.insert(QByteArrayLiteral("Cookie"), cookieHeader(token));
     options.auth = authData(token);
     options.autoConnect = true;

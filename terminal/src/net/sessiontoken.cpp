@@ -1,6 +1,6 @@
 #include "net/sessiontoken.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
 

@@ -4,7 +4,7 @@
 #include "net/livebetsocketservice.h"
 #include "roulette/betkeys.h"
 #include "roulette/chipitem.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 namespace tarvo {
 

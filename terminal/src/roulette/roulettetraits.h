@@ -26,6 +26,10 @@ struct RouletteTraits<Game3> {
     // stopAllBlink drops every highlight, not only the blinking numbers.
     static constexpr bool stopBlinkClearsAll = true;
     static constexpr QLatin1StringView overlayOptionKey{"game3_overlay_option"};
+    // Registration: the overlay containers are registered only for Game4, and the two games
+    // list their overlay options in opposite orders.
+    static constexpr bool registersOverlays = false;
+    static constexpr bool wheelOptionFirst = false;
 };
 
 template <>
@@ -39,6 +43,8 @@ struct RouletteTraits<Game4> {
     static constexpr bool blinkByText = true;
     static constexpr bool stopBlinkClearsAll = false;
     static constexpr QLatin1StringView overlayOptionKey{"game4_overlay_option"};
+    static constexpr bool registersOverlays = true;
+    static constexpr bool wheelOptionFirst = true;
 };
 
 // 00 is the number 37 inside the terminal.

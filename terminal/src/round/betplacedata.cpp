@@ -1,14 +1,14 @@
 #include "round/betplacedata.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "net/httpretry.h"
-#include "roulette/amountmap.h"
+#include "account/balancecubit.h"
+#include "round/numberamounts.h"
 #include "round/replyreaders.h"
-#include "session/balancecubit.h"
-#include "wheel/wheelbets.h"
+#include "round/wheelbets.h"
 
 namespace tarvo {
 

@@ -1,6 +1,6 @@
 #include "round/roundqueries.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "net/httpretry.h"

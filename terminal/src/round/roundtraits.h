@@ -8,8 +8,6 @@ namespace tarvo {
 
 class WheelBets;
 class NumberAmounts;
-template <class G>
-class RouletteBetCubit;
 
 // How the round services of one game differ from the others.
 template <class G>
@@ -30,7 +28,6 @@ template <>
 struct RoundTraits<Game3> {
     using WinningNumber = int;
     using Bets = NumberAmounts;
-    using BetCubit = RouletteBetCubit<Game3>; // its blinking stops at countdown 10
     static constexpr bool heldResult = true;
     static constexpr bool setsTicketConfirmed = false;
 };
@@ -39,7 +36,6 @@ template <>
 struct RoundTraits<Game4> {
     using WinningNumber = QString; // "00" stays apart from "0"
     using Bets = NumberAmounts;
-    using BetCubit = RouletteBetCubit<Game4>;
     static constexpr bool heldResult = true;
     static constexpr bool setsTicketConfirmed = true;
 };

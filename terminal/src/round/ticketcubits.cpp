@@ -1,11 +1,11 @@
 #include "round/ticketcubits.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
+#include "account/balancecubit.h"
 #include "net/httpexception.h"
 #include "round/replyreaders.h"
-#include "session/balancecubit.h"
 
 #include <QJsonObject>
 

@@ -39,14 +39,16 @@ public:
     explicit TimerCubit(socketio::Client &socket)
         requires WheelGame<G>;
     ~TimerCubit() override;
-    // The roulette games stop the table's blinking numbers at countdown 10.
-    template <class Bets>
-        requires RouletteGame<G> && std::same_as<Bets, typename RoundTraits<G>::BetCubit>
-    TimerCubit(Bets &bets, socketio::Client &socket)
-        : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(&socket), stopAllBlink_([&bets] { bets.stopAllBlink(); })
+    // The roulette games stop the table's blinking numbers at countdown 10; the bet model lives
+    // above this layer, so it comes in as a callback.
+    TimerCubit(std::function<void()> stopAllBlink, socketio::Client &socket)
+        requires RouletteGame<G>
+        : Cubit<TimerState<G>>(TimerStateInitial<G>{}), socket_(&socket), stopAllBlink_(std::move(stopAllBlink))
     {
     }
 
+    // Starts following the countdown; the per-game names below are the same step.
+    void initializeTimerSocket() { subscribe(); }
     void initializeGame1TimerSocket()
         requires std::same_as<G, Game1>
     {

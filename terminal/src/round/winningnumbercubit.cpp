@@ -1,6 +1,6 @@
 #include "round/winningnumbercubit.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/detached.h"
 #include "core/error.h"
 #include "round/jsontext.h"

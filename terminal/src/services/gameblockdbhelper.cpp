@@ -1,6 +1,6 @@
 #include "services/gameblockdbhelper.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/error.h"
 
 #include <QCoro/QCoroFuture>

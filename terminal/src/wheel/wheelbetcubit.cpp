@@ -2,7 +2,7 @@
 
 #include "core/session.h"
 #include "net/livebetsocketservice.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 namespace tarvo {
 

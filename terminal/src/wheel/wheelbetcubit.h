@@ -2,7 +2,7 @@
 
 #include "core/cubit.h"
 #include "core/games.h"
-#include "wheel/wheelbets.h"
+#include "round/wheelbets.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "app/hooks.h"
 #include "app/ui/application.h"
 #include "core/detached.h"

@@ -1,6 +1,9 @@
 #include "core/cubit.h"
+#include "core/errorlog.h"
 
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace tarvo;
 
@@ -105,6 +108,38 @@ private Q_SLOTS:
         cubit.emit(2);
         QCOMPARE(calls, 1);
         QCOMPARE(cubit.listenerCount(), 0);
+    }
+
+    void throwingListenerIsLoggedAndTheRestStillNotified()
+    {
+        QTemporaryDir dir;
+        qputenv("APPDATA", dir.path().toLocal8Bit());
+        errorlog::setExecutablePathForTesting(dir.filePath(QStringLiteral("a/b/bin/exe")));
+
+        Cubit<int> cubit(0);
+        QStringList calls;
+        auto a = cubit.listen([&](int v) { calls << QStringLiteral("a%1").arg(v); });
+        Subscription b = cubit.listen([&](int v) {
+            calls << QStringLiteral("b%1").arg(v);
+            throw std::runtime_error("listener broke");
+        });
+        Subscription c = cubit.listen([&](int v) { calls << QStringLiteral("c%1").arg(v); });
+        auto d = cubit.listen([&](int v) {
+            calls << QStringLiteral("d%1").arg(v);
+            c.cancel(); // cancelled during the same notification
+        });
+        cubit.emit(1);
+        cubit.emit(2);
+        QCOMPARE(calls, (QStringList{"a1", "b1", "c1", "d1", "a2", "b2", "d2"}));
+        QCOMPARE(cubit.listenerCount(), 3); // the cancelled entry was compacted despite the throw
+
+        errorlog::setExecutablePathForTesting({});
+        QFile log(errorlog::userLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QCOMPARE(text.count(QLatin1String("listener broke")), 2);
+        QVERIFY(text.contains(QLatin1String("Cubit.notify")));
+        qunsetenv("APPDATA");
     }
 
     void subscriptionOutlivingItsCubitIsHarmless()

@@ -1,14 +1,14 @@
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "core/registry.h"
 #include "screenshots.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
-#include "session/depositblinkingcubit.h"
-#include "session/ui/gameselection.h"
-#include "session/ui/loginscreen.h"
-#include "session/ui/withdrawaldialog.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "account/depositblinkingcubit.h"
+#include "lobby/ui/gameselection.h"
+#include "lobby/ui/loginscreen.h"
+#include "lobby/ui/withdrawaldialog.h"
 
 #include <QLineEdit>
 #include <QTcpServer>

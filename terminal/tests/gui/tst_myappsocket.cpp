@@ -1,6 +1,7 @@
+#include "net/backendorigin.h"
 #include "app/config.h"
 #include "app/ui/myapp.h"
-#include "app/ui/navigator.h"
+#include "widgets/navigator.h"
 #include "apphost.h"
 #include "net/dioclient.h"
 #include "net/preferences.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY2(test::startWithRetailer(backend_, kUser, kPassword, 1000), qPrintable(backend_.error()));
     }
 
-    void init() { config().backendOrigin = backend_.origin(); }
+    void init() { setBackendOrigin(backend_.origin()); }
 
     void savedTokenOpensTheSessionSocket()
     {
@@ -77,7 +78,7 @@ private Q_SLOTS:
     {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
-        config().backendOrigin = QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort());
+        setBackendOrigin(QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort()));
         closed.close(); // the port now refuses connections
 
         MyApp root;
@@ -96,7 +97,7 @@ private Q_SLOTS:
     {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        config().backendOrigin = QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort());
+        setBackendOrigin(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
 
         MyApp early;
         QSignalSpy earlyChanged(&early, &MyApp::stateChanged);

@@ -1,13 +1,14 @@
+#include "net/backendorigin.h"
 #include "app/config.h"
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "awaittask.h"
 #include "net/dioclient.h"
 #include "net/httpoverrides.h"
-#include "session/ui/modallayer.h"
-#include "session/ui/reportbuttons.h"
-#include "session/ui/reportbygameid.h"
-#include "session/ui/reportpanels.h"
-#include "session/ui/reporttable.h"
+#include "widgets/modallayer.h"
+#include "reports/ui/reportbuttons.h"
+#include "reports/ui/reportbygameid.h"
+#include "reports/ui/reportpanels.h"
+#include "reports/ui/reporttable.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
@@ -144,7 +145,7 @@ private Q_SLOTS:
         // Before the start: the running server's fast clock keeps its database busy.
         QVERIFY2(backend_.createRetailer(kUser, kPassword, 5000), qPrintable(backend_.error()));
         QVERIFY2(backend_.start(), qPrintable(backend_.error()));
-        config().backendOrigin = backend_.origin();
+        setBackendOrigin(backend_.origin());
         config().caFile = backend_.caFile();
         MyHttpOverrides::install(config().caFile);
         test::awaitTask(DioClient::instance().post(QStringLiteral("/api/auth/login"),
@@ -340,10 +341,10 @@ private Q_SLOTS:
 
     void nothingAnsweringIsANetworkError()
     {
-        const QString origin = config().backendOrigin;
-        config().backendOrigin = QStringLiteral("https://127.0.0.1:9");
+        const QString origin = backendOrigin();
+        setBackendOrigin(QStringLiteral("https://127.0.0.1:9"));
         test::awaitTask(ReportByGameId::getAllData(window_.get(), 1, kQuick));
-        config().backendOrigin = origin;
+        setBackendOrigin(origin);
         ModalLayer *error = settled(QStringLiteral("Error"));
         QVERIFY(error);
         QCOMPARE(static_cast<ErrorPanel *>(error->panel())->title(), "Network Error");

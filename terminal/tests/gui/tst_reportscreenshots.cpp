@@ -1,8 +1,8 @@
 #include "screenshots.h"
-#include "session/ui/modallayer.h"
-#include "session/ui/reportbygameid.h"
-#include "session/ui/reportpanels.h"
-#include "session/ui/reporttable.h"
+#include "widgets/modallayer.h"
+#include "reports/ui/reportbygameid.h"
+#include "reports/ui/reportpanels.h"
+#include "reports/ui/reporttable.h"
 #include "widgets/fonts.h"
 
 #include <QJsonArray>

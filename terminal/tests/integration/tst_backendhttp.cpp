@@ -1,3 +1,4 @@
+#include "net/backendorigin.h"
 #include "app/config.h"
 #include "awaittask.h"
 #include "net/dioclient.h"
@@ -53,7 +54,7 @@ private Q_SLOTS:
     {
         QVERIFY2(backend_.start(), qPrintable(backend_.error()));
         QVERIFY2(backend_.createRetailer(kUser, kPassword, 1000), qPrintable(backend_.error()));
-        config().backendOrigin = backend_.origin();
+        setBackendOrigin(backend_.origin());
         config().caFile = backend_.caFile();
         MyHttpOverrides::install(config().caFile);
     }
@@ -179,8 +180,8 @@ private Q_SLOTS:
 
     void unreachableServerIsAFailureWithoutStatus()
     {
-        const QString saved = config().backendOrigin;
-        config().backendOrigin = QStringLiteral("https://127.0.0.1:1");
+        const QString saved = backendOrigin();
+        setBackendOrigin(QStringLiteral("https://127.0.0.1:1"));
         try {
             test::awaitTask(http().get(kLast10));
             QFAIL("must fail");
@@ -188,7 +189,7 @@ private Q_SLOTS:
             QCOMPARE(failure.status(), 0);
             QCOMPARE(failureMessage(failure, QStringLiteral("Network Error")), QStringLiteral("Cannot reach the server"));
         }
-        config().backendOrigin = saved;
+        setBackendOrigin(saved);
     }
 };
 

@@ -4,9 +4,9 @@
 #include "net/dioclient.h"
 #include "round/betplacedata.h"
 #include "round/roundqueries.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
-#include "wheel/wheelbets.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "round/wheelbets.h"
 
 #include <QTest>
 #include <QTimer>

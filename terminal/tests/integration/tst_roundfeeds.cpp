@@ -12,7 +12,7 @@
 #include "round/timercubit.h"
 #include "round/winningnumbercubit.h"
 #include "services/gameblockdbhelper.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,7 +38,7 @@ struct Timer {
     {
         if constexpr (RouletteGame<G>) {
             bets = std::make_unique<RouletteBetCubit<G>>(balance);
-            timer = std::make_unique<TimerCubit<G>>(*bets, sessionSocket());
+            timer = std::make_unique<TimerCubit<G>>([b = bets.get()] { b->stopAllBlink(); }, sessionSocket());
         } else {
             timer = std::make_unique<TimerCubit<G>>(sessionSocket());
         }

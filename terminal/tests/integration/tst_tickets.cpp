@@ -5,9 +5,9 @@
 #include "net/dioclient.h"
 #include "roulette/amountmap.h"
 #include "round/betplacedata.h"
-#include "session/authcubit.h"
-#include "session/balancecubit.h"
-#include "wheel/wheelbets.h"
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "round/wheelbets.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

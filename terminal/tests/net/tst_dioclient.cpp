@@ -1,3 +1,4 @@
+#include "net/backendorigin.h"
 #include "app/config.h"
 #include "awaittask.h"
 #include "fakehttpserver.h"
@@ -18,7 +19,7 @@ class TestDioClient : public QObject {
 private Q_SLOTS:
     void init()
     {
-        config().backendOrigin = server_.origin();
+        setBackendOrigin(server_.origin());
         server_.requests.clear();
     }
 

@@ -1,3 +1,4 @@
+#include "net/backendorigin.h"
 #include "app/config.h"
 #include "core/error.h"
 #include "net/livebetsocketservice.h"
@@ -20,7 +21,7 @@ private Q_SLOTS:
     {
         qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
         QVERIFY(Preferences::instance().filePath().startsWith(home_.path()));
-        config().backendOrigin = QStringLiteral("https://127.0.0.1:1"); // nothing listens there
+        setBackendOrigin(QStringLiteral("https://127.0.0.1:1")); // nothing listens there
     }
 
     void cleanup() { disposeSessionSocket(); }
@@ -46,7 +47,7 @@ private Q_SLOTS:
         socketio::Client &socket = createSessionSocket(QStringLiteral("saved"));
         QCOMPARE(socket.options().extraHeaders.value("Cookie"), QByteArray("token=saved"));
         QCOMPARE(socket.options().auth, (QJsonObject{{"token", "saved"}}));
-        QCOMPARE(socket.options().origin, QUrl(config().backendOrigin));
+        QCOMPARE(socket.options().origin, QUrl(backendOrigin()));
         QVERIFY(socket.options().ssl.has_value());
         QVERIFY_THROWS_EXCEPTION(Error, createSessionSocket(QStringLiteral("again")));
 

@@ -1,5 +1,5 @@
 // The client against a scripted fake peer: malformed input, time-outs, handler rules.
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "net/socketio/client.h"
 
 #include <QMutex>

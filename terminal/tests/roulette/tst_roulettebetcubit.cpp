@@ -2,7 +2,7 @@
 #include "net/livebetsocketservice.h"
 #include "roulette/betkeys.h"
 #include "roulette/roulettebetcubit.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

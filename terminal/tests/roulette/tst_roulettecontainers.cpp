@@ -4,7 +4,7 @@
 #include "roulette/overlaycubits.h"
 #include "round/prevblinkcubit.h"
 #include "roulette/roulettebetcubit.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 
 #include <QStandardPaths>
 #include <QTest>

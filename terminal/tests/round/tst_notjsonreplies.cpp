@@ -4,8 +4,8 @@
 #include "fakehttpserver.h"
 #include "round/betplacedata.h"
 #include "round/roundqueries.h"
-#include "session/balancecubit.h"
-#include "wheel/wheelbets.h"
+#include "account/balancecubit.h"
+#include "round/wheelbets.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "awaittask.h"
 #include "core/error.h"
 #include "core/lifecycle.h"

@@ -1,4 +1,4 @@
-#include "session/reportdata.h"
+#include "reports/reportdata.h"
 
 #include <QJsonDocument>
 #include <QTest>

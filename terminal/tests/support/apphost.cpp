@@ -1,3 +1,4 @@
+#include "net/backendorigin.h"
 #include "apphost.h"
 
 #include "app/config.h"
@@ -21,7 +22,7 @@ QString TempUserFolders::configHome() const { return dir_.filePath(QStringLitera
 std::unique_ptr<MyApp> showApp(const QString &origin, const QString &caFile, int width, int height)
 {
     installFontSubstitutions();
-    config().backendOrigin = origin;
+    setBackendOrigin(origin);
     config().caFile = caFile;
     MyHttpOverrides::install(caFile);
     auto app = std::make_unique<MyApp>();

@@ -1,3 +1,4 @@
+#include "net/backendorigin.h"
 #include "retailersession.h"
 
 #include "app/config.h"
@@ -12,7 +13,7 @@ bool startWithRetailer(TestBackend &backend, const QString &user, const QString 
 {
     if (!backend.start() || !backend.createRetailer(user, password, balance))
         return false;
-    config().backendOrigin = backend.origin();
+    setBackendOrigin(backend.origin());
     MyHttpOverrides::install(backend.caFile());
     return true;
 }

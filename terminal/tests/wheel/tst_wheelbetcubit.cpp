@@ -1,7 +1,7 @@
 #include "core/session.h"
 #include "net/livebetsocketservice.h"
 #include "round/prevblinkcubit.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 #include "wheel/wheelbetcubit.h"
 
 #include <QJsonObject>

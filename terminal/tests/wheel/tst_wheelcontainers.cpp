@@ -2,7 +2,7 @@
 #include "core/registry.h"
 #include "core/session.h"
 #include "round/prevblinkcubit.h"
-#include "session/balancecubit.h"
+#include "account/balancecubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "wheel/wheelbetcubit.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/application.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 
 namespace tarvo {
 

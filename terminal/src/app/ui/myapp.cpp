@@ -1,12 +1,14 @@
 #include "app/ui/myapp.h"
 
+#include "app/ui/gamescreens.h"
+
 #include "app/containers.h"
-#include "app/errorlog.h"
-#include "app/ui/navigator.h"
+#include "core/errorlog.h"
+#include "widgets/navigator.h"
 #include "core/detached.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
-#include "session/ui/loginscreen.h"
+#include "lobby/ui/loginscreen.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -45,6 +47,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     registerContainers(registry_);
+    installGameScreens();
     Registry::setCurrent(&registry_);
 
     navigator_ = new Navigator(this);

@@ -1,6 +1,6 @@
 #include "net/socketio/client.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "net/socketio/backoff.h"
 #include "net/socketio/engine.h"
 #include "net/socketio/packet.h"

@@ -1,6 +1,6 @@
 #include "net/socketio/engine.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 
 #include <QWebSocket>
 

@@ -201,17 +201,33 @@ QJsonDocument rouletteDocument(const char *background)
                                      {QStringLiteral("artboards"), QJsonArray{artboard}}});
 }
 
+// How each game's artboard looks.
+template <class G>
+struct ArtboardLook;
+template <>
+struct ArtboardLook<Game1> {
+    static Palette palette() { return {"#0b3d2e", "#c9a227", "#c62828", "#1b1b1b"}; }
+};
+template <>
+struct ArtboardLook<Game2> {
+    static Palette palette() { return {"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"}; }
+};
+template <>
+struct ArtboardLook<Game3> {
+    static constexpr const char *background = "#0b3d2e";
+};
+template <>
+struct ArtboardLook<Game4> {
+    static constexpr const char *background = "#3d0b1a";
+};
+
 template <class G>
 QJsonDocument animationDocument()
 {
-    if constexpr (std::is_same_v<G, Game1>)
-        return wheelGameDocument<Game1>({"#0b3d2e", "#c9a227", "#c62828", "#1b1b1b"});
-    else if constexpr (std::is_same_v<G, Game2>)
-        return wheelGameDocument<Game2>({"#101a3a", "#c9a227", "#1565c0", "#6a1b9a"});
-    else if constexpr (std::is_same_v<G, Game3>)
-        return rouletteDocument<Game3>("#0b3d2e");
+    if constexpr (WheelGame<G>)
+        return wheelGameDocument<G>(ArtboardLook<G>::palette());
     else
-        return rouletteDocument<Game4>("#3d0b1a");
+        return rouletteDocument<G>(ArtboardLook<G>::background);
 }
 
 } // namespace tarvo::anim::build

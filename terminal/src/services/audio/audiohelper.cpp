@@ -1,6 +1,6 @@
 #include "services/audio/audiohelper.h"
 
-#include "app/errorlog.h"
+#include "core/errorlog.h"
 #include "core/detached.h"
 #include "core/error.h"
 

@@ -1,0 +1,275 @@
+#include "lobby/ui/gameselection.h"
+
+#include "account/authcubit.h"
+#include "account/balancecubit.h"
+#include "account/depositblinkingcubit.h"
+#include "core/detached.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "lobby/lobbyflows.h"
+#include "lobby/lobbyformat.h"
+#include "lobby/ui/chiprow.h"
+#include "lobby/ui/gamecard.h"
+#include "lobby/ui/lobbychip.h"
+#include "lobby/ui/withdrawaldialog.h"
+#include "widgets/blinkingimage.h"
+#include "widgets/imagefit.h"
+#include "widgets/modallayer.h"
+#include "widgets/navigator.h"
+#include "widgets/pingpong.h"
+#include "widgets/scale.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tarvo {
+
+namespace {
+
+const QColor kBackgroundTop(0x14, 0x08, 0x2E);
+const QColor kBackgroundBottom(0x04, 0x03, 0x0C);
+
+} // namespace
+
+GameSelection::GameSelection(QWidget *parent)
+    : QWidget(parent), entries_(gameCardEntries()), logo_(loadAssetPixmap(QStringLiteral("assets/game2/tarvologo.png")))
+{
+    setObjectName(QStringLiteral("gameSelection"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const auto opacity = [this] { return contentOpacity(); };
+
+    chips_ = new ChipRow(this);
+    user_ = new LobbyChip(ChipStyle::Glass, Icon::Person, chips_, opacity);
+    user_->setObjectName(QStringLiteral("userChip"));
+    user_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    balance_ = new LobbyChip(ChipStyle::Gold, Icon::Wallet, chips_, opacity);
+    balance_->setObjectName(QStringLiteral("balanceChip"));
+    balance_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_ = new LobbyChip(ChipStyle::Green, std::nullopt, chips_, opacity);
+    notice_->setObjectName(QStringLiteral("noticeChip"));
+    notice_->setCursor(Qt::PointingHandCursor);
+    notice_->hide();
+    withdraw_ = new LobbyChip(ChipStyle::Red, Icon::Bank, chips_, opacity);
+    withdraw_->setObjectName(QStringLiteral("withdrawChip"));
+    withdraw_->setText(QStringLiteral("Withdraw"));
+    withdraw_->setCursor(Qt::PointingHandCursor);
+    refresh_ = new ImageButton(QStringLiteral("assets/refresh.png"), chips_);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    refresh_->setOpacitySource(opacity);
+    close_ = new ImageButton(QStringLiteral("assets/game1/close.png"), this);
+    close_->setObjectName(QStringLiteral("lobbyClose"));
+    close_->setOpacitySource(opacity);
+
+    for (const GameCardEntry &entry : entries_)
+        cards_.push_back(buildGameCard(entry));
+
+    message_ = new TransientMessage(this);
+
+    cycle_ = new PingPongDriver(std::chrono::milliseconds(kCycleMs), this);
+    connect(cycle_, &PingPongDriver::valueChanged, this, [this] { update(); });
+    blink_ = new PingPongDriver(std::chrono::milliseconds(kNoticeBlinkMs), this);
+    connect(blink_, &PingPongDriver::valueChanged, this, [this](double v) { notice_->setExtraOpacity(1.0 - v); });
+
+    connect(notice_, &QAbstractButton::clicked, this, [this] { runDetached(approveAndRefresh()); });
+    connect(withdraw_, &QAbstractButton::clicked, this, [this] { runDetached(handleWithdrawal()); });
+    connect(refresh_, &QAbstractButton::clicked, this, [this] { runDetached(callWithdrawalApis()); });
+    connect(close_, &QAbstractButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->top() == this)
+            navigator->pop();
+    });
+
+    AuthCubit &auth = lookup<AuthCubit>();
+    user_->setText(auth.username.isEmpty() ? QStringLiteral("User") : auth.username);
+    BalanceCubit &balance = lookup<BalanceCubit>();
+    balance_->setText(tarvo::balanceText(balance.shownBalance()));
+    balance.listen(this, [this](const BalanceState &) {
+        balance_->setText(tarvo::balanceText(lookup<BalanceCubit>().shownBalance()));
+        relayout();
+    });
+    lookup<DepositBlinkingCubit>().listen(this, [this](const DepositBlinkingState &) { showDeposit(); });
+    showDeposit();
+}
+
+GameSelection::~GameSelection() = default;
+
+GameCard *GameSelection::buildGameCard(const GameCardEntry &entry)
+{
+    auto *card = new GameCard(entry, this, [this] { return contentOpacity(); });
+    const int index = int(cards_.size());
+    card->setObjectName(QStringLiteral("gameCard%1").arg(index + 1));
+    connect(card, &QAbstractButton::clicked, this, [this, index] { openCard(index); });
+    return card;
+}
+
+void GameSelection::openCard(int index)
+{
+    const GameCardEntry &entry = entries_.at(size_t(index));
+    if (!entry.screen)
+        return;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(entry.screen());
+}
+
+void GameSelection::showDeposit()
+{
+    const DepositBlinkingState &state = lookup<DepositBlinkingCubit>().state();
+    const bool shown = state.isBlinking && state.amount > 0;
+    notice_->setText(depositText(state.amount));
+    notice_->setVisible(shown);
+    if (shown) {
+        blink_->repeat();
+    } else {
+        blink_->setValue(0.0);
+        notice_->setExtraOpacity(1.0);
+    }
+    relayout();
+}
+
+void GameSelection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (startedUp_)
+        return;
+    startedUp_ = true;
+    cycle_->repeat();
+    // After the first frame.
+    QTimer::singleShot(0, this, &GameSelection::startUp);
+}
+
+void GameSelection::startUp()
+{
+    LobbyFlows::startRoundFeeds();
+    runDetached(callWithdrawalApis());
+    runDetached(hitBeforeWithdrawl());
+}
+
+QCoro::Task<> GameSelection::callWithdrawalApis() { return LobbyFlows::callWithdrawalApis(); }
+
+QCoro::Task<> GameSelection::hitBeforeWithdrawl() { return LobbyFlows::hitBeforeWithdrawl(); }
+
+QCoro::Task<> GameSelection::handleWithdrawal()
+{
+    QPointer<GameSelection> self(this);
+    const LobbyFlows::AgentLookup agent = co_await LobbyFlows::lookupParentAgent();
+    if (!self)
+        co_return;
+    if (agent.role)
+        showWithdrawalDialog(*agent.role);
+    else
+        showMessage(agent.failure, TransientMessage::Tone::Neutral);
+}
+
+void GameSelection::showWithdrawalDialog(const QString &role)
+{
+    if (dialog_)
+        dismissModalOf(dialog_);
+    dialog_ = WithdrawalDialog::open(role, this);
+    message_->raise();
+    connect(dialog_, &WithdrawalDialog::submitted, this, [this] { showMessage(kSubmitted, TransientMessage::Tone::Success); });
+}
+
+QCoro::Task<bool> GameSelection::submitWithdrawal(QString password, double amount)
+{
+    QPointer<GameSelection> self(this);
+    QCoro::Task<LobbyFlows::WithdrawalResult> request = LobbyFlows::requestWithdrawal(std::move(password), amount);
+    const LobbyFlows::WithdrawalResult result = co_await std::move(request);
+    if (!result.accepted && self)
+        self->showMessage(result.failure, TransientMessage::Tone::Error);
+    co_return result.accepted;
+}
+
+QCoro::Task<> GameSelection::approveAndRefresh() { return LobbyFlows::approveAndRefresh(); }
+
+void GameSelection::showMessage(const QString &text, TransientMessage::Tone tone) { message_->show(text, tone); }
+
+QString GameSelection::userText() const { return user_->text(); }
+QString GameSelection::balanceText() const { return balance_->text(); }
+QString GameSelection::noticeText() const { return notice_->isVisible() ? notice_->text() : QString(); }
+double GameSelection::noticeOpacity() const { return notice_->extraOpacity(); }
+QString GameSelection::cardLabel(int index) const { return cards_.at(size_t(index))->text(); }
+QAbstractButton *GameSelection::card(int index) const { return cards_.at(size_t(index)); }
+QAbstractButton *GameSelection::withdrawButton() const { return withdraw_; }
+QAbstractButton *GameSelection::noticeChip() const { return notice_; }
+QAbstractButton *GameSelection::refreshButton() const { return refresh_; }
+QAbstractButton *GameSelection::closeButton() const { return close_; }
+
+double GameSelection::contentOpacity() const { return 1.0 - 0.5 * cycle_->value(); }
+
+void GameSelection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void GameSelection::relayout()
+{
+    const Scale s = Scale::of(this);
+    const int pad = int(s.h(16));
+    const int barHeight = int(s.h(42));
+    const int top = int(s.h(14));
+
+    close_->setImageSide(s.h(25));
+    close_->move(width() - pad - close_->width(), top + (barHeight - close_->height()) / 2);
+    for (LobbyChip *chip : {user_, balance_, notice_, withdraw_})
+        chip->setFixedSize(chip->preferredWidth(s), barHeight);
+    refresh_->setImageSide(s.h(22));
+    chips_->setGeometry(pad, top, qMax(0, close_->x() - pad - int(s.h(12))), barHeight);
+    chips_->setItems({user_, balance_, notice_, withdraw_, refresh_}, int(s.h(10)));
+
+    const int gap = int(s.h(16));
+    const int gridTop = top + barHeight + int(s.h(28));
+    const int available = width() - 2 * pad;
+    int side = (available - 3 * gap) / 4;
+    side = qMax(0, qMin(side, height() - gridTop - pad));
+    const int rowWidth = 4 * side + 3 * gap;
+    const int left = (width() - rowWidth) / 2;
+    const int rowTop = gridTop + qMax(0, (height() - gridTop - pad - side) / 2);
+    for (size_t i = 0; i < cards_.size(); ++i)
+        cards_[i]->setGeometry(left + int(i % 4) * (side + gap), rowTop + int(i / 4) * (side + gap), side, side);
+
+    message_->relayout();
+}
+
+QRectF GameSelection::logoBox() const
+{
+    const double sw = session().screenWidth > 0 ? session().screenWidth : width();
+    const double sh = session().screenHeight > 0 ? session().screenHeight : height();
+    const QSizeF box(0.64 * sw, 0.64 * sh);
+    // Top centre → centre right → bottom centre → centre left → top centre, four equal legs;
+    // the progress along the path eases in and out over each pass.
+    static const QPointF path[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const double t = cycle_->value();
+    const double along = QEasingCurve(QEasingCurve::InOutSine).valueForProgress(t) * 4.0;
+    const int leg = qMin(3, int(along));
+    const double f = along - leg;
+    const QPointF align = path[leg] + (path[leg + 1] - path[leg]) * f;
+    const double scale = 1.1 + 0.1 * std::sin(M_PI * t);
+    const QPointF centre((width() - box.width()) * (align.x() + 1) / 2 + box.width() / 2,
+                         (height() - box.height()) * (align.y() + 1) / 2 + box.height() / 2);
+    const QSizeF scaled = box * scale;
+    return QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+}
+
+void GameSelection::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient bg(QPointF(0, 0), QPointF(0, height()));
+    bg.setColorAt(0, kBackgroundTop);
+    bg.setColorAt(1, kBackgroundBottom);
+    p.fillRect(rect(), bg);
+    QRadialGradient glow(QPointF(width() / 2.0, height() * 0.55), 0.6 * width());
+    glow.setColorAt(0, QColor(0x61, 0x20, 0xEE, 70));
+    glow.setColorAt(1, QColor(0x61, 0x20, 0xEE, 0));
+    p.fillRect(rect(), glow);
+    if (!logo_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.38); // decoration behind the cards, never competing with them
+        const QRectF box = logoBox();
+        const FittedRects fit = fitImage(ImageFit::Contain, logo_.size(), box);
+        p.drawPixmap(fit.target, logo_, fit.source);
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,352 @@
+#include "lobby/ui/loginscreen.h"
+
+#include "widgets/navigator.h"
+#include "core/detached.h"
+#include "core/platform.h"
+#include "core/registry.h"
+#include "core/session.h"
+#include "account/authcubit.h"
+#include "lobby/ui/controls.h"
+#include "lobby/ui/gameselection.h"
+#include "widgets/icons.h"
+#include "widgets/textfield.h"
+#include "widgets/bordershinepainter.h"
+#include "widgets/fonts.h"
+#include "widgets/meshpainter.h"
+#include "widgets/scale.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tarvo {
+
+namespace {
+const QColor kBackground(0x07, 0x06, 0x14);
+const QColor kAccent(0x61, 0x20, 0xEE);
+const QColor kAccentLight(0x00, 0xC2, 0xFF);
+const QColor kFailure(0xFF, 0x52, 0x52);
+
+const TextField::Look kFieldLook{
+    .fontSize = 16,
+    .radius = 14,
+    .iconLeft = 16,
+    .iconSide = 20,
+    .textLeft = 48,
+    .textLeftBare = 48,
+    .textRight = 14,
+    .fill = QColor(8, 6, 24, 150),
+    .disabledFill = QColor(8, 6, 24, 150),
+    .border = QColor(255, 255, 255, 40),
+    .focusBorder = kAccentLight,
+    .icon = QColor(255, 255, 255, 170),
+    .focusIcon = kAccentLight,
+    .editStyleSheet = QStringLiteral("QLineEdit { background: transparent; color: white; border: none;"
+                                     " selection-background-color: #6120EE; }"),
+};
+} // namespace
+
+// The translucent rounded panel holding the form.
+class LoginCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = BorderShinePainter::kCornerRadius;
+        QLinearGradient fill(r.topLeft(), r.bottomRight());
+        fill.setColorAt(0, QColor(255, 255, 255, 34));
+        fill.setColorAt(1, QColor(255, 255, 255, 12));
+        p.setBrush(fill);
+        p.setPen(QPen(QColor(255, 255, 255, 50), 1));
+        p.drawRoundedRect(r, radius, radius);
+    }
+};
+
+// The spark running around the card; it takes no input.
+class ShineOverlay : public QWidget {
+public:
+    explicit ShineOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setProgress(double progress)
+    {
+        progress_ = progress;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        BorderShinePainter(progress_).paint(p, QRectF(rect()));
+    }
+
+private:
+    double progress_ = 0.0;
+};
+
+// Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way.
+class SignInButton : public BusyButton {
+public:
+    explicit SignInButton(QWidget *parent) : BusyButton(QStringLiteral("SIGN IN"), parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Scale s = Scale::of(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(r.topLeft(), r.topRight());
+        fill.setColorAt(0, isDown() ? kAccent.darker(120) : kAccent);
+        fill.setColorAt(1, isDown() ? kAccentLight.darker(120) : kAccentLight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, s.h(16), s.h(16));
+        QLinearGradient gloss(r.topLeft(), r.bottomLeft());
+        gloss.setColorAt(0, QColor(255, 255, 255, 60));
+        gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
+        p.setBrush(gloss);
+        p.drawRoundedRect(r, s.h(16), s.h(16));
+        if (isBusy()) {
+            paintSpinner(p, r, s.h(24));
+            return;
+        }
+        const QFont font = assetFont(kFontSagona, s.h(17), QFont::Bold);
+        QFont spaced = font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, s.h(2));
+        const double textWidth = QFontMetricsF(spaced).horizontalAdvance(text());
+        const double iconSide = s.h(22), gap = s.h(10);
+        const double left = r.center().x() - (textWidth + gap + iconSide) / 2;
+        p.setFont(spaced);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(left, r.top(), textWidth + 2, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        paintIcon(p, Icon::ArrowForward, QRectF(left + textWidth + gap, r.center().y() - iconSide / 2, iconSide, iconSide),
+                  Qt::white);
+    }
+};
+
+LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCubit>())
+{
+    setObjectName(QStringLiteral("loginScreen"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    MeshPainter::prepare();
+
+    card_ = new LoginCard(this);
+    buildTextField();
+    buildSignInButton();
+    failure_ = new QLabel(card_);
+    failure_->setObjectName(QStringLiteral("loginFailure"));
+    failure_->setAlignment(Qt::AlignCenter);
+    failure_->setWordWrap(true);
+    failure_->setStyleSheet(QStringLiteral("color: #FF5252;"));
+    failure_->hide();
+
+    auto *layout = new QVBoxLayout(card_);
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, card_);
+        l->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.78);"));
+        return l;
+    };
+    layout->addWidget(label(QStringLiteral("Username")));
+    layout->addWidget(user_);
+    layout->addSpacing(1);
+    layout->addWidget(label(QStringLiteral("Password")));
+    layout->addWidget(password_);
+    layout->addSpacing(1);
+    layout->addWidget(signInButton_);
+    layout->addWidget(failure_);
+
+    shine_ = new ShineOverlay(card_);
+    shine_->raise();
+
+    close_ = new ImageButton(QStringLiteral("assets/game2/close.png"), this);
+    close_->setObjectName(QStringLiteral("loginClose"));
+    connect(close_, &QAbstractButton::clicked, this, &LoginScreen::closeApp);
+
+    mesh_ = new QVariantAnimation(this);
+    mesh_->setStartValue(0.0);
+    mesh_->setEndValue(1.0);
+    mesh_->setDuration(kMeshCycleMs);
+    mesh_->setLoopCount(-1);
+    connect(mesh_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+
+    shineCycle_ = new QVariantAnimation(this);
+    shineCycle_->setStartValue(0.0);
+    shineCycle_->setEndValue(1.0);
+    shineCycle_->setDuration(kShineCycleMs);
+    shineCycle_->setLoopCount(-1);
+    connect(shineCycle_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { static_cast<ShineOverlay *>(shine_)->setProgress(v.toDouble()); });
+
+    intro_ = new QVariantAnimation(this);
+    intro_->setStartValue(0.0);
+    intro_->setEndValue(1.0);
+    intro_->setDuration(kCardIntroMs);
+    intro_->setEasingCurve(easeOut());
+    auto *fade = new QGraphicsOpacityEffect(card_);
+    fade->setOpacity(0.0);
+    card_->setGraphicsEffect(fade);
+    connect(intro_, &QVariantAnimation::valueChanged, this, [this] { relayout(); });
+    connect(intro_, &QVariantAnimation::finished, this, [this] {
+        card_->setGraphicsEffect(nullptr); // no off-screen pass once it is fully shown
+        relayout();
+    });
+
+    auth_.listen(this, [this](const AuthState &state) {
+        static_cast<SignInButton *>(signInButton_)->setBusy(std::holds_alternative<AuthLoading>(state));
+        if (const auto *failure = std::get_if<AuthFailure>(&state)) {
+            failure_->setText(failure->message);
+            failure_->show();
+        } else {
+            failure_->clear();
+            failure_->hide();
+        }
+        relayout();
+        if (std::holds_alternative<AuthSuccess>(state)) {
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->push(new GameSelection);
+        }
+    });
+}
+
+LoginScreen::~LoginScreen() = default;
+
+void LoginScreen::buildTextField()
+{
+    user_ = new TextField(kFieldLook, Icon::Person, QStringLiteral("TA"), card_);
+    user_->setObjectName(QStringLiteral("userField"));
+    user_->edit()->setObjectName(QStringLiteral("userInput"));
+    user_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    user_->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), user_->edit()));
+
+    password_ = new TextField(kFieldLook, Icon::Lock, QString(), card_);
+    password_->setObjectName(QStringLiteral("passwordField"));
+    password_->edit()->setObjectName(QStringLiteral("passwordInput"));
+    password_->edit()->setEchoMode(QLineEdit::Password);
+    password_->edit()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    connect(password_->edit(), &QLineEdit::returnPressed, this, &LoginScreen::signIn);
+}
+
+void LoginScreen::buildSignInButton()
+{
+    signInButton_ = new SignInButton(card_);
+    signInButton_->setObjectName(QStringLiteral("signInButton"));
+    connect(signInButton_, &QAbstractButton::clicked, this, &LoginScreen::signIn);
+}
+
+void LoginScreen::signIn()
+{
+    // No validators: every press signs in, also with empty fields.
+    runDetached(auth_.authenticate(QStringLiteral("TA") + user_->edit()->text(), password_->edit()->text()));
+}
+
+void LoginScreen::getDeviceUniqueId()
+{
+    if (const auto id = platform::deviceUniqueId())
+        session().systemId = *id;
+}
+
+void LoginScreen::closeApp() { platform::requestEndProcess(); }
+
+QString LoginScreen::failureText() const { return failure_->isVisible() ? failure_->text() : QString(); }
+QLineEdit *LoginScreen::userField() const { return user_->edit(); }
+QLineEdit *LoginScreen::passwordField() const { return password_->edit(); }
+QAbstractButton *LoginScreen::signInButton() const { return signInButton_; }
+QAbstractButton *LoginScreen::closeButton() const { return close_; }
+
+void LoginScreen::finishIntro()
+{
+    intro_->setCurrentTime(kCardIntroMs);
+    intro_->stop();
+    card_->setGraphicsEffect(nullptr);
+    relayout();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    recordScreenSize();
+    if (shown_)
+        return;
+    shown_ = true;
+    // The device id arrives after the first frame; a sign-in before it sends null.
+    QTimer::singleShot(0, this, &LoginScreen::getDeviceUniqueId);
+    mesh_->start();
+    shineCycle_->start();
+    intro_->start();
+}
+
+void LoginScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    recordScreenSize();
+    relayout();
+}
+
+void LoginScreen::recordScreenSize()
+{
+    const QWidget *top = window();
+    session().screenWidth = top->width();
+    session().screenHeight = top->height();
+}
+
+void LoginScreen::relayout()
+{
+    const Scale s = Scale::of(this);
+    const int pad = int(s.h(26));
+    auto *layout = static_cast<QVBoxLayout *>(card_->layout());
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(int(s.h(8)));
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayoutItem *item = layout->itemAt(i); item->spacerItem())
+            item->spacerItem()->changeSize(1, int(s.h(10)));
+    }
+    const QFont labelFont = assetFont(kFontSagona, s.h(13));
+    for (QLabel *l : card_->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        l->setFont(labelFont);
+    failure_->setFont(assetFont(kFontSagona, s.h(12)));
+    user_->setFixedHeight(int(s.h(52)));
+    password_->setFixedHeight(int(s.h(52)));
+    signInButton_->setFixedHeight(int(s.h(55)));
+
+    const int cardWidth = qMin(int(s.h(320)), int(width() * 0.9));
+    layout->invalidate();
+    const int cardHeight = layout->totalHeightForWidth(cardWidth) > 0 ? layout->totalHeightForWidth(cardWidth)
+                                                                     : layout->totalSizeHint().height();
+    const double t = intro_ ? intro_->currentValue().toDouble() : 1.0;
+    const double slide = (1.0 - t) * s.h(kCardSlide);
+    const int top = int(height() * 0.44 - cardHeight / 2.0 + slide);
+    card_->setGeometry((width() - cardWidth) / 2, qMax(int(s.h(16)), top), cardWidth, cardHeight);
+    if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(card_->graphicsEffect()))
+        fade->setOpacity(t);
+    shine_->setGeometry(card_->rect());
+
+    close_->setImageSide(s.h(25));
+    close_->move(width() - int(s.h(20)) - close_->width(), int(s.h(20)));
+    close_->raise();
+}
+
+void LoginScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    MeshPainter(mesh_->currentValue().toDouble()).paint(p, QRectF(rect()));
+    QRadialGradient vignette(QRectF(rect()).center(), 0.75 * qMax(width(), height()));
+    vignette.setColorAt(0.0, QColor(0, 0, 0, 0));
+    vignette.setColorAt(0.55, QColor(0, 0, 0, 40));
+    vignette.setColorAt(1.0, QColor(0, 0, 0, 215));
+    p.fillRect(rect(), vignette);
+}
+
+} // namespace tarvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/games.h"
+#include "net/replyread.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -8,24 +9,11 @@
 #include <QStringList>
 
 #include <optional>
-#include <variant>
 
 namespace tarvo {
 
 // Readers of the round services' replies. Each reads a reply whole and returns what it says, so
 // that nothing is applied from a reply that turns out not to read. They never throw.
-
-// The reply does not read; `reason` is for the error log.
-struct UnreadableReply {
-    QString reason;
-};
-// "success" is not true. `message` is the reply's text "message", empty when there is none.
-struct Declined {
-    QString message;
-};
-
-template <class T>
-using ReplyRead = std::variant<T, Declined, UnreadableReply>;
 
 // One result of the last draws. The roulette games do not keep the x-value.
 template <class G>

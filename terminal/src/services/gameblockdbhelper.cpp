@@ -120,7 +120,9 @@ Outcome selectColumn(QSqlDatabase &db, const QString &key, const QString &column
     if (!q.next())
         return {};
     const int index = q.record().indexOf(column);
-    return {index < 0 ? QVariant() : q.value(index), {}};
+    Outcome found;
+    found.value = index < 0 ? QVariant() : q.value(index);
+    return found;
 }
 
 Outcome insertRow(QSqlDatabase &db, const QString &key, const QString &value, const std::optional<QString> &xValue)

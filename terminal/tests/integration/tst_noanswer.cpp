@@ -131,7 +131,7 @@ private Q_SLOTS:
     // A query that times out keeps the last good answer.
     void roundQueryTimeOutKeepsItsState()
     {
-        Game4Last10dataCubit results;
+        game4Last10dataCubit results;
         test::awaitTask(results.fetchLast10Results());
         QVERIFY(std::holds_alternative<game4Last10dataStateLoaded>(results.state()));
         freezeFor(kTimeout + 2s);

@@ -1,5 +1,5 @@
-#include "app/config.h"
 #include "awaittask.h"
+#include "net/backendorigin.h"
 #include "core/session.h"
 #include "fakehttpserver.h"
 #include "round/betplacedata.h"
@@ -47,7 +47,7 @@ class TestNotJsonReplies : public QObject {
 private Q_SLOTS:
     void init()
     {
-        config().backendOrigin = server_.origin();
+        setBackendOrigin(server_.origin());
         server_.requests.clear();
         server_.answer(200, "<html>maintenance</html>");
     }

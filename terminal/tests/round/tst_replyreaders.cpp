@@ -41,7 +41,7 @@ QString results(const QJsonValue &reply)
     });
 }
 
-QString lastBet(const QJsonValue &reply)
+QString lastBetOf(const QJsonValue &reply)
 {
     const LastBetRead read = readLastBetReply(reply);
     if (const auto *open = std::get_if<LastBetOpen>(&read))
@@ -53,7 +53,7 @@ QString lastBet(const QJsonValue &reply)
     return QStringLiteral("unreadable");
 }
 
-QString ticket(const QJsonValue &reply)
+QString ticketOf(const QJsonValue &reply)
 {
     const TicketRead read = readTicketReply(reply);
     if (const auto *accepted = std::get_if<TicketAccepted>(&read)) {
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, reply);
         QFETCH(QString, expected);
-        QCOMPARE(lastBet(json(reply.toUtf8().constData())), expected);
+        QCOMPARE(lastBetOf(json(reply.toUtf8().constData())), expected);
     }
 
     // An accepted ticket stays accepted when a field does not read; it is named instead.
@@ -159,10 +159,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, reply);
         QFETCH(QString, expected);
-        QCOMPARE(ticket(json(reply.toUtf8().constData())), expected);
+        QCOMPARE(ticketOf(json(reply.toUtf8().constData())), expected);
     }
 
-    void counts()
+    void otherReaders()
     {
         const char *full = R"({"success":true,"data":{"x2ValueCountToday":{"2Xcount":4},
                                "x3ValueCountToday":{"3Xcount":2},"x4ValueCountToday":{"4Xcount":0}}})";

@@ -17,6 +17,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -147,6 +148,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), auth_(lookup<AuthCu
     buildSignInButton();
     failure_ = new QLabel(card_);
     failure_->setObjectName(QStringLiteral("loginFailure"));
+    failure_->setTextFormat(Qt::PlainText); // it may show the server's message
     failure_->setAlignment(Qt::AlignCenter);
     failure_->setWordWrap(true);
     failure_->setStyleSheet(QStringLiteral("color: #FF5252;"));
@@ -277,6 +279,10 @@ void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     recordScreenSize();
+    // Back from the lobby: the next person at the counter must not find the password typed in.
+    // (A window restored from the taskbar shows spontaneously and keeps it.)
+    if (!event->spontaneous())
+        password_->edit()->clear();
     if (shown_)
         return;
     shown_ = true;

@@ -1,6 +1,9 @@
 #include "services/animation/animationfilebuilder.h"
 #include "services/animation/timelinecontroller.h"
 #include "services/animation/ui/animationview.h"
+#include "services/animation/ui/artboardclock.h"
+
+#include <QElapsedTimer>
 
 #include <QTest>
 
@@ -101,6 +104,67 @@ private Q_SLOTS:
         QVERIFY(!turn.isAttached());
         QTRY_VERIFY(!view.isTicking());
         QVERIFY(!view.grab().isNull());
+    }
+
+    void viewsOfOnePlayerShareItsClock()
+    {
+        // Two views used to advance the artboard once each per frame: double speed.
+        Artboard artboard(smallArtboard());
+        TimelineController turn(QStringLiteral("turn"));
+        QWidget window;
+        window.resize(400, 200);
+        auto *left = new AnimationView(&artboard, &window);
+        auto *right = new AnimationView(&artboard, &window);
+        left->setGeometry(0, 0, 200, 200);
+        right->setGeometry(200, 0, 200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(ArtboardClock::of(&artboard), ArtboardClock::of(&artboard));
+        artboard.attach(turn);
+        QElapsedTimer wall;
+        wall.start();
+        turn.setActive(true);
+        QVERIFY(left->isTicking() && right->isTicking());
+        QTRY_VERIFY(!left->isTicking());
+        // The 0.2 s turn took at least 0.2 s of wall time, and the artboard time is wall time.
+        QVERIFY2(wall.elapsed() >= 195, qPrintable(QString::number(wall.elapsed())));
+        QVERIFY(turn.time() <= double(wall.elapsed()) / 1000.0 + 0.02);
+        QCOMPARE(artboard.labelAtPointer(), QStringLiteral("B"));
+    }
+
+    void coveredSpinCatchesUpWhenShownAgain()
+    {
+        Artboard artboard(smallArtboard());
+        TimelineController turn(QStringLiteral("turn"));
+        AnimationView view(&artboard);
+        PaintCounter counter;
+        view.installEventFilter(&counter);
+        view.resize(200, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        artboard.attach(turn);
+        turn.setActive(true);
+        view.hide();
+        QVERIFY(!view.isTicking());
+        const int painted = counter.paints;
+        QTest::qWait(300);
+        QCOMPARE(counter.paints, painted); // nothing painted while hidden
+        QVERIFY(turn.time() < 0.2);
+        ArtboardClock::of(&artboard)->sync(); // readers can bring it up to date without a view
+        QVERIFY(turn.time() >= 0.3);
+        QCOMPARE(artboard.labelAtPointer(), QStringLiteral("B"));
+
+        // Shown again it stands at the end at once instead of playing the turn late.
+        TimelineController again(QStringLiteral("turn"));
+        artboard.attach(again);
+        again.setActive(true);
+        QVERIFY(again.time() == 0.0);
+        QTest::qWait(300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(again.time() >= 0.3);
+        QTRY_VERIFY(!view.isTicking());
+        QVERIFY(counter.paints > painted);
     }
 };
 

@@ -24,6 +24,7 @@ bool Artboard::attach(TimelineController &controller)
     const Timeline *timeline = desc_.timeline(controller.animationName());
     if (!timeline)
         return false;
+    Q_EMIT aboutToChange();
     if (controller.artboard_)
         controller.artboard_->detach(controller);
     controller.artboard_ = this;
@@ -40,6 +41,7 @@ void Artboard::detach(TimelineController &controller)
     const auto it = std::find(attached_.begin(), attached_.end(), &controller);
     if (it == attached_.end())
         return;
+    Q_EMIT aboutToChange();
     attached_.erase(it);
     controller.artboard_ = nullptr;
     controller.timeline_ = nullptr;

@@ -37,6 +37,9 @@ public:
     QString labelAtPointer() const;
 
 Q_SIGNALS:
+    // Something is about to be attached, detached, started or stopped: a clock brings the
+    // playing timelines up to date first.
+    void aboutToChange();
     // Something was attached, detached or started: a view should start drawing frames.
     void changed();
 

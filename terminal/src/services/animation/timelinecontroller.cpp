@@ -22,6 +22,8 @@ void TimelineController::setActive(bool active)
 {
     if (active_ == active)
         return;
+    if (artboard_)
+        Q_EMIT artboard_->aboutToChange();
     active_ = active;
     if (artboard_)
         Q_EMIT artboard_->changed();

@@ -1,48 +1,35 @@
 #include "services/animation/ui/animationview.h"
 
 #include "services/animation/artboard.h"
+#include "services/animation/ui/artboardclock.h"
 
 #include <QPainter>
 
 namespace tarvo::anim {
 
-AnimationView::AnimationView(Artboard *artboard, QWidget *parent) : QWidget(parent)
+AnimationView::AnimationView(Artboard *artboard, QWidget *parent) : QWidget(parent) { setArtboard(artboard); }
+
+AnimationView::~AnimationView()
 {
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setInterval(kFrameMs);
-    connect(&ticker_, &QTimer::timeout, this, &AnimationView::tick);
-    setArtboard(artboard);
+    if (clock_)
+        clock_->unwatch(this);
 }
 
 void AnimationView::setArtboard(Artboard *artboard)
 {
-    disconnect(changed_);
+    disconnect(frame_);
+    if (clock_)
+        clock_->unwatch(this);
     artboard_ = artboard;
-    if (artboard)
-        changed_ = connect(artboard, &Artboard::changed, this, &AnimationView::wake);
-    wake();
-}
-
-void AnimationView::wake()
-{
-    update();
-    if (!artboard_ || !isVisible() || ticker_.isActive() || !artboard_->isMoving())
-        return;
-    clock_.start();
-    ticker_.start();
-}
-
-void AnimationView::tick()
-{
-    if (!artboard_) {
-        ticker_.stop();
-        return;
+    clock_ = ArtboardClock::of(artboard);
+    if (clock_) {
+        frame_ = connect(clock_, &ArtboardClock::frame, this, qOverload<>(&QWidget::update));
+        clock_->watch(this);
     }
-    const double seconds = double(clock_.restart()) / 1000.0;
-    if (!artboard_->advance(seconds))
-        ticker_.stop(); // this frame still shows the final pose
     update();
 }
+
+bool AnimationView::isTicking() const { return clock_ && clock_->isTicking(); }
 
 void AnimationView::paintEvent(QPaintEvent *)
 {
@@ -50,18 +37,6 @@ void AnimationView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     renderer_.render(painter, *artboard_, QRectF(rect()));
-}
-
-void AnimationView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    wake();
-}
-
-void AnimationView::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    ticker_.stop();
 }
 
 } // namespace tarvo::anim

@@ -3,41 +3,34 @@
 #include "services/animation/artboard.h"
 #include "services/animation/artboardrenderer.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace tarvo::anim {
 
+class ArtboardClock;
 
-// Shows an artboard scaled to fit. Frames are drawn only while a timeline moves; each frame
-// advances the artboard by the time since the previous one.
+// Shows an artboard scaled to fit. It only draws: the artboard's one ArtboardClock moves it and
+// asks every view of it for a frame, so two views of one player do not speed it up.
 class AnimationView : public QWidget {
     Q_OBJECT
 public:
     explicit AnimationView(Artboard *artboard = nullptr, QWidget *parent = nullptr);
+    ~AnimationView() override;
 
     void setArtboard(Artboard *artboard);
     Artboard *artboard() const { return artboard_; }
-    bool isTicking() const { return ticker_.isActive(); }
-
-    static constexpr int kFrameMs = 16;
+    // The artboard's clock is sending frames (something moves and a view of it is showing).
+    bool isTicking() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void wake();
-    void tick();
-
     QPointer<Artboard> artboard_;
-    QMetaObject::Connection changed_;
+    QPointer<ArtboardClock> clock_;
+    QMetaObject::Connection frame_;
     ArtboardRenderer renderer_;
-    QTimer ticker_;
-    QElapsedTimer clock_;
 };
 
 } // namespace tarvo::anim

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRegion>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace tarvo {
+
+// A static layer (a background, a card, a panel, a table picture) drawn once into a pixmap at
+// the target's logical size and device pixel ratio, and drawn again only after invalidate() or
+// when the size or ratio changes. A frame blits the parts it needs, at an opacity if the layer
+// fades: never paint a fading group piece by piece or through a graphics effect.
+class LayerCache {
+public:
+    // Paints the layer in logical coordinates onto a cleared (transparent) pixmap of `size`.
+    using Paint = std::function<void(QPainter &painter, const QSize &size)>;
+    enum class Fill { Transparent, Opaque };
+
+    explicit LayerCache(Paint paint, Fill fill = Fill::Transparent);
+
+    void invalidate() { valid_ = false; }
+    // Invalidates when `key` differs from the last one: a hash of what the look depends on
+    // (text, hover and press state, ...), set before drawing.
+    void setKey(size_t key)
+    {
+        if (key != key_)
+            valid_ = false;
+        key_ = key;
+    }
+    bool isValid() const { return valid_; }
+    // The layer for `size` at `dpr`, painted first when out of date.
+    const QPixmap &pixmap(const QSize &size, qreal dpr);
+    const QPixmap &pixmap(const QWidget *widget);
+
+    // Draws the layer with its top-left at `origin` (logical), only inside `region` (in the
+    // painter's coordinates, e.g. the paint event's region), at `opacity`.
+    void draw(QPainter &painter, const QWidget *widget, const QRegion &region, QPoint origin = {}, qreal opacity = 1.0);
+
+    // How often the layer has been painted (tests and benchmarks).
+    int paints() const { return paints_; }
+
+private:
+    Paint paint_;
+    Fill fill_;
+    QPixmap pixmap_;
+    bool valid_ = false;
+    size_t key_ = 0;
+    int paints_ = 0;
+};
+
+// Blits the part of `source` (a pixmap with its device pixel ratio set) under each rectangle of
+// `region`, with its top-left at `origin`: one plain copy per rectangle, no clip path.
+void blitRegion(QPainter &painter, const QPixmap &source, const QRegion &region, QPoint origin = {});
+
+} // namespace tarvo

@@ -21,6 +21,8 @@ QCoro::Task<QJsonValue> postTicket(QJsonObject body)
 
 } // namespace
 
+QCoro::Task<> noBalanceRefresh() { co_return; }
+
 template <class G>
 QJsonObject BetPlaceData<G>::toJson(const Bets &bets)
 {

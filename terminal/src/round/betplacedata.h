@@ -29,12 +29,14 @@ private:
 };
 
 // What the sender needs of the sign-in (AuthCubit): the token refresh before the one repeat after
-// status 401, and a fresh balance from the backend after an unknown outcome.
+// status 401, and, where it has one, `refreshBalance()` for a fresh balance from the backend after
+// an unknown outcome.
 template <class T>
 concept TokenRefresher = requires(T &auth) {
     { auth.refreshAuthToken() } -> std::same_as<QCoro::Task<>>;
-    { auth.refreshBalance() } -> std::same_as<QCoro::Task<>>;
 };
+
+QCoro::Task<> noBalanceRefresh();
 
 // The calls of the sign-in a ticket needs, without its type.
 struct TicketAuth {
@@ -56,7 +58,12 @@ public:
     static QCoro::Task<QJsonObject> send(Bets bets, Auth &auth, StoreTicketCubit<G> &store, BalanceCubit &balance,
                                          bool retrying = false)
     {
-        TicketAuth calls{[&auth] { return auth.refreshAuthToken(); }, [&auth] { return auth.refreshBalance(); }};
+        TicketAuth calls{[&auth] { return auth.refreshAuthToken(); }, [&auth]() -> QCoro::Task<> {
+                             if constexpr (requires { auth.refreshBalance(); })
+                                 return auth.refreshBalance();
+                             else
+                                 return noBalanceRefresh();
+                         }};
         return sendBody(toJson(bets), std::move(calls), store, balance, retrying);
     }
 

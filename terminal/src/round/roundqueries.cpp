@@ -42,6 +42,7 @@ template <class G>
 QCoro::Task<> Last10dataCubit<G>::fetchLast10Results(bool retrying)
 {
     const QString where = source<G>("Last10dataCubit", "fetchLast10Results");
+    const auto alive = this->lifetime();
     QJsonValue reply;
     try {
         // Tasks are made in a statement of their own: GCC 12 destroys some temporaries of a
@@ -53,9 +54,12 @@ QCoro::Task<> Last10dataCubit<G>::fetchLast10Results(bool retrying)
         co_return;
     } catch (...) {
         logException(std::current_exception(), where);
-        this->emit(SkyduelErrorState<G>{});
+        if (!alive.expired())
+            this->emit(SkyduelErrorState<G>{});
         co_return;
     }
+    if (alive.expired())
+        co_return;
     auto read = readLast10Reply<G>(reply);
     if (auto *results = std::get_if<QList<Last10Result<G>>>(&read)) {
         this->emit(Last10dataStateLoaded<G>{std::move(*results)});
@@ -69,6 +73,7 @@ template <class G>
 QCoro::Task<> DrawtimeDateCubit<G>::fetchDrawDateAndTime(bool retrying)
 {
     const QString where = source<G>("DrawtimeDateCubit", "fetchDrawDateAndTime");
+    const auto alive = this->lifetime();
     QJsonValue reply;
     try {
         QCoro::Task<QJsonValue> pending = getWithRefreshOn401(gamePath<G>("/api/game/getGameDrawTimeAndDate/"), retrying);
@@ -77,6 +82,8 @@ QCoro::Task<> DrawtimeDateCubit<G>::fetchDrawDateAndTime(bool retrying)
         logException(std::current_exception(), where);
         co_return;
     }
+    if (alive.expired())
+        co_return;
     const auto read = readDrawTimeReply(reply);
     if (const auto *loaded = std::get_if<DrawTimeDate>(&read))
         this->emit(DrawtimeDateStateLoaded<G>{loaded->drawTime, loaded->drawDate});
@@ -88,6 +95,7 @@ template <WheelGame G>
 QCoro::Task<> XvalueCountCubit<G>::getXValueCount(bool retrying)
 {
     const QString where = source<G>("XvalueCountCubit", "getXValueCount");
+    const auto alive = this->lifetime();
     QJsonValue reply;
     try {
         QCoro::Task<QJsonValue> pending = getWithRefreshOn401(gamePath<G>("/api/game/getXValueCountToday/"), retrying);
@@ -96,6 +104,8 @@ QCoro::Task<> XvalueCountCubit<G>::getXValueCount(bool retrying)
         logException(std::current_exception(), where);
         co_return;
     }
+    if (alive.expired())
+        co_return;
     const auto read = readXValueCountReply(reply);
     if (const auto *counts = std::get_if<XValueCounts>(&read))
         this->emit(XvalueCountStateLoaded<G>{counts->count2X, counts->count3X, counts->count4X});
@@ -106,6 +116,7 @@ QCoro::Task<> XvalueCountCubit<G>::getXValueCount(bool retrying)
 template <class G>
 QCoro::Task<> ChecklastbetCubit<G>::checkLastBetData()
 {
+    const auto alive = this->lifetime();
     QJsonValue reply;
     try {
         // Any HTTP failure of the first attempt refreshes the token and checks once more.
@@ -116,6 +127,8 @@ QCoro::Task<> ChecklastbetCubit<G>::checkLastBetData()
         logException(std::current_exception(), source<G>("ChecklastbetCubit", "checkLastBetData"));
         co_return;
     }
+    if (alive.expired())
+        co_return;
     const LastBetRead read = readLastBetReply(reply);
     if (const auto *open = std::get_if<LastBetOpen>(&read))
         this->emit(ChecklastbetStateLoaded<G>{open->winAmount, open->ticketId, false});

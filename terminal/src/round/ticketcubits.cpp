@@ -15,6 +15,7 @@ template <class G>
 QCoro::Task<> ClaimTicketCubit<G>::initializeClaimTicket(QString ticketId, BalanceCubit &balance)
 {
     const QString source = QStringLiteral("%1ClaimTicketCubit.initializeClaimTicket").arg(G::name);
+    const auto alive = this->lifetime();
     std::optional<QJsonValue> reply;
     bool unknownOutcome = false;
     try {
@@ -28,6 +29,8 @@ QCoro::Task<> ClaimTicketCubit<G>::initializeClaimTicket(QString ticketId, Balan
         logException(std::current_exception(), source);
         unknownOutcome = true;
     }
+    if (alive.expired())
+        co_return;
     if (reply) {
         const auto read = readClaimReply(*reply);
         if (const auto *paid = std::get_if<ClaimPaid>(&read)) {

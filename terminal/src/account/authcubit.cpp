@@ -8,6 +8,7 @@
 #include "net/sessionsocket.h"
 #include "net/sessiontoken.h"
 #include "account/balancecubit.h"
+#include "account/loginreply.h"
 
 #include <QJsonObject>
 
@@ -18,30 +19,6 @@ namespace tarvo {
 namespace {
 
 const QString kLoginPath = QStringLiteral("/api/auth/login");
-
-// "userBalance" comes as a number or as its text.
-double parseBalance(const QJsonValue &value)
-{
-    bool ok = false;
-    double balance = 0.0;
-    if (value.isDouble()) {
-        balance = value.toDouble();
-        ok = true;
-    } else if (value.isString()) {
-        balance = value.toString().trimmed().toDouble(&ok);
-    }
-    if (!ok || !std::isfinite(balance))
-        throw Error(QStringLiteral("The login reply's userBalance is not a number"));
-    return balance;
-}
-
-int parseUserId(const QJsonValue &value)
-{
-    const double id = value.toDouble(std::nan(""));
-    if (!value.isDouble() || id != std::floor(id) || std::abs(id) > 2147483647.0)
-        throw Error(QStringLiteral("The login reply's userId is not an integer"));
-    return int(id);
-}
 
 // Built outside the coroutine: GCC 12 miscompiles string literals in its braced lists.
 QJsonObject loginBody(const QString &username, const QString &password)
@@ -67,22 +44,23 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
     if (!silent)
         emit(AuthLoading{});
     try {
-        const QJsonObject reply = (co_await httpClient.post(kLoginPath, loginBody(username, password))).toObject();
+        QCoro::Task<QJsonValue> request = httpClient.post(kLoginPath, loginBody(username, password));
+        const QJsonValue reply = co_await std::move(request);
         const QString newToken = httpClient.sessionToken();
 
-        if (reply.value(QLatin1String("success")) != QJsonValue(true)
-            || reply.value(QLatin1String("userRole")) != QJsonValue(QStringLiteral("retailer"))) {
+        // Read whole before any of it is stored, so a bad reply leaves the session as it was.
+        const auto read = readLoginReply(reply);
+        if (std::holds_alternative<Declined>(read)) {
             if (!silent)
                 emit(AuthFailure{kUserNotFound});
             co_return;
         }
-
-        // All three are read before any is stored, so a bad reply leaves the session as it was.
-        const double balance = parseBalance(reply.value(QLatin1String("userBalance")));
-        const int userId = parseUserId(reply.value(QLatin1String("userId")));
-        session().balance = balance;
-        session().loggedInUsername = reply.value(QLatin1String("username")).toString();
-        session().userid = userId;
+        if (const auto *unreadable = std::get_if<UnreadableReply>(&read))
+            throw Error(unreadable->reason);
+        const LoginAccepted &accepted = std::get<LoginAccepted>(read);
+        session().balance = accepted.balance;
+        session().loggedInUsername = accepted.username;
+        session().userid = accepted.userId;
 
         reauthenticateSessionSocket(token, newToken, [this] { balanceCubit.updateBalance(session().balance); });
 
@@ -91,10 +69,13 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
         if (!silent)
             emit(AuthSuccess{});
     } catch (const HttpException &failure) {
+        const QString message = failureMessage(failure, kNetworkError);
+        // Where the retailer reads a short text instead of the server's, the full one goes to the log.
+        if (silent || message == failure.description())
+            logException(std::current_exception(), silent ? QStringLiteral("AuthCubit.authenticate (silent)")
+                                                          : QStringLiteral("AuthCubit.authenticate"));
         if (!silent)
-            emit(AuthFailure{failureMessage(failure, kNetworkError)});
-        else
-            logException(std::current_exception(), QStringLiteral("AuthCubit.authenticate (silent)"));
+            emit(AuthFailure{message});
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("AuthCubit.authenticate"));
         if (!silent)
@@ -103,6 +84,14 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
 }
 
 QCoro::Task<> AuthCubit::refreshAuthToken() { co_await RefreshToken::refreshAuthToken(); }
+
+QCoro::Task<> AuthCubit::refreshBalance()
+{
+    if (!hasCredentials())
+        co_return;
+    QCoro::Task<> signIn = authenticate(username, password, AuthenticateFlags{.silent = true});
+    co_await std::move(signIn);
+}
 
 void AuthCubit::updateToken(const QString &newToken) { tarvo::updateToken(token, newToken); }
 

@@ -37,6 +37,9 @@ public:
     // `username` carries its "TA" prefix.
     QCoro::Task<> authenticate(QString username, QString password, AuthenticateFlags flags = {});
     QCoro::Task<> refreshAuthToken();
+    // The silent sign-in with the last credentials, which reads the balance again; nothing without
+    // credentials. Used after a call that may have moved money without a readable answer.
+    QCoro::Task<> refreshBalance();
     void updateToken(const QString &newToken);
 
     // The credentials of the last successful sign-in, for the silent one.

@@ -39,6 +39,16 @@ std::unique_ptr<TimerCubit<G>> timerSubscribed(std::unique_ptr<TimerCubit<G>> ti
     return timer;
 }
 
+template <class G>
+void addClaim(Registry &registry)
+{
+    // The sign-in is looked up when a claim needs it, not at creation: it is registered later.
+    registry.add<ClaimTicketCubit<G>>([](Registry &r) {
+        return std::make_unique<ClaimTicketCubit<G>>(r.get<ChecklastbetCubit<G>>(),
+                                                     [&r] { return r.get<AuthCubit>().refreshBalance(); });
+    });
+}
+
 // A refused repeat while a chip is held ends the hold sound.
 void stopHoldSound() { AudioHelper::instance().stopLongPressLoop(); }
 
@@ -52,8 +62,7 @@ void registerWheelGame(Registry &registry)
     registry.add<PrevBlinkCubit<G>>();
     registry.add<SpinWheelCubit<G>>();
     registry.add<ChecklastbetCubit<G>>();
-    registry.add<ClaimTicketCubit<G>>(
-        [](Registry &r) { return std::make_unique<ClaimTicketCubit<G>>(r.get<ChecklastbetCubit<G>>()); });
+    addClaim<G>(registry);
     registry.add<DrawtimeDateCubit<G>>();
     registry.add<TimerCubit<G>>(
         [](Registry &) { return timerSubscribed<G>(std::make_unique<TimerCubit<G>>(sessionSocket())); });
@@ -88,8 +97,7 @@ void registerRouletteGame(Registry &registry)
     registry.add<RouletteBetCubit<G>>(
         [](Registry &r) { return std::make_unique<RouletteBetCubit<G>>(r.get<BalanceCubit>()); });
     registry.add<ChecklastbetCubit<G>>();
-    registry.add<ClaimTicketCubit<G>>(
-        [](Registry &r) { return std::make_unique<ClaimTicketCubit<G>>(r.get<ChecklastbetCubit<G>>()); });
+    addClaim<G>(registry);
     registry.add<DrawtimeDateCubit<G>>();
     registry.add<TimerCubit<G>>([](Registry &r) {
         auto &bets = r.get<RouletteBetCubit<G>>();

@@ -80,6 +80,10 @@ public:
         listen(std::move(fn)).bindTo(owner);
     }
 
+    // Expires with this container: a task that may outlive it (its registry ends while a request
+    // is out) checks it after each wait.
+    std::weak_ptr<const void> lifetime() const { return listeners_; }
+
     int listenerCount() const
     {
         int n = 0;

@@ -11,6 +11,7 @@
 #include <sys/time.h>
 
 #include <cstdio>
+#include <mutex>
 
 namespace tarvo {
 
@@ -119,6 +120,10 @@ QString extractSourceLocation(const std::optional<StackTrace> &stack)
 void logError(const QString &error, const QString &source, const std::optional<StackTrace> &stack,
               const std::optional<ErrorDetails> &detail)
 {
+    // Qt's message handler runs on any thread: one record at a time, console and files alike.
+    // Recursive, as a warning raised while writing may come back through that handler.
+    static std::recursive_mutex writing;
+    const std::lock_guard<std::recursive_mutex> lock(writing);
     try {
         timeval tv{};
         gettimeofday(&tv, nullptr);

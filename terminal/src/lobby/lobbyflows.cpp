@@ -5,16 +5,13 @@
 #include "core/detached.h"
 #include "core/errorlog.h"
 #include "core/registry.h"
+#include "lobby/lobbyreplies.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "round/roundqueries.h"
 #include "round/winningnumbercubit.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QLocale>
-
-#include <cmath>
 
 namespace tarvo {
 
@@ -25,31 +22,30 @@ const QString kParentAgentPath = QStringLiteral("/api/userbalance/getParentAgent
 const QString kWithdrawalPath = QStringLiteral("/api/userBalance/requestWithdrawal");
 const QString kApprovePath = QStringLiteral("/api/userBalance/approveTransaction/");
 
-bool succeeded(const QJsonObject &reply) { return reply.value(QLatin1String("success")) == QJsonValue(true); }
-
-// The text form of a number or text value; empty for anything else.
-QString textForm(const QJsonValue &value)
+// A failure after which money may have moved: no answer at all, or no readable envelope.
+bool outcomeUnknown(const std::exception_ptr &failure)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == std::floor(d) && std::abs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpException &e) {
+        return e.status() == 0 || !e.body().isObject();
+    } catch (...) {
+        return true;
     }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
 }
 
-double decimalOrZero(const QJsonValue &value)
+// The silent sign-in with the last credentials: it reads the balance again.
+QCoro::Task<> refreshBalance(const std::weak_ptr<AuthCubit> &alive)
 {
-    bool ok = false;
-    const double d = value.isDouble() ? value.toDouble() : textForm(value).trimmed().toDouble(&ok);
-    if (value.isDouble())
-        ok = true;
-    return ok && std::isfinite(d) ? d : 0.0;
+    if (alive.expired())
+        co_return;
+    QCoro::Task<> signIn = alive.lock()->refreshBalance();
+    co_await std::move(signIn);
+}
+
+void logUnreadable(const UnreadableReply &unreadable, const char *where)
+{
+    logError(QStringLiteral("Unreadable reply: ") + unreadable.reason, QLatin1String(where));
 }
 
 // Built outside the coroutines: GCC 12 miscompiles string literals in their braced lists.
@@ -85,24 +81,24 @@ QCoro::Task<> LobbyFlows::callWithdrawalApis()
 {
     DepositBlinkingCubit &deposit = lookup<DepositBlinkingCubit>();
     const std::weak_ptr<DepositBlinkingCubit> alive = Registry::current().weak<DepositBlinkingCubit>();
+    QJsonValue reply;
     try {
-        const QJsonObject reply = (co_await DioClient::instance().get(kPendingPath)).toObject();
-        if (alive.expired() || !succeeded(reply))
-            co_return;
-        const QJsonArray data = reply.value(QLatin1String("data")).toArray();
-        if (data.isEmpty()) {
-            deposit.clearDeposit();
-            co_return;
-        }
-        const QJsonObject first = data.first().toObject();
-        const double amount = decimalOrZero(first.value(QLatin1String("amount")));
-        const QString transactionId = textForm(first.value(QLatin1String("transactionId")));
-        if (amount > 0)
-            deposit.updateDeposit(transactionId, amount);
-        else
-            deposit.clearDeposit();
+        QCoro::Task<QJsonValue> pending = DioClient::instance().get(kPendingPath);
+        reply = co_await std::move(pending);
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("GameSelection.callWithdrawalApis"));
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    const auto read = readPendingReply(reply);
+    if (const auto *transfer = std::get_if<PendingTransfer>(&read)) {
+        if (transfer->amount > 0)
+            deposit.updateDeposit(transfer->transactionId, transfer->amount);
+        else
+            deposit.clearDeposit();
+    } else if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+        logUnreadable(*unreadable, "GameSelection.callWithdrawalApis");
     }
 }
 
@@ -110,7 +106,7 @@ QCoro::Task<> LobbyFlows::hitBeforeWithdrawl()
 {
     try {
         co_await DioClient::instance().get(kParentAgentPath);
-    } catch (const HttpException &) {
+    } catch (...) {
         // The reply and its failure are of no use here.
     }
 }
@@ -118,40 +114,59 @@ QCoro::Task<> LobbyFlows::hitBeforeWithdrawl()
 QCoro::Task<LobbyFlows::AgentLookup> LobbyFlows::lookupParentAgent()
 {
     AgentLookup result;
+    QJsonValue reply;
     try {
-        const QJsonObject reply = (co_await DioClient::instance().get(kParentAgentPath)).toObject();
-        if (succeeded(reply)) {
-            const QString text = textForm(reply.value(QLatin1String("data")).toObject().value(QLatin1String("role")));
-            result.role = text.isEmpty() ? QStringLiteral("Agent") : text;
-        } else {
-            result.failure = kAgentFailed;
-        }
+        QCoro::Task<QJsonValue> pending = DioClient::instance().get(kParentAgentPath);
+        reply = co_await std::move(pending);
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("GameSelection.handleWithdrawal"));
         result.failure = kAgentError;
+        co_return result;
+    }
+    const auto read = readParentAgentReply(reply);
+    if (const auto *agent = std::get_if<ParentAgent>(&read)) {
+        result.role = agent->role;
+    } else if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+        logUnreadable(*unreadable, "GameSelection.handleWithdrawal");
+        result.failure = kAgentError;
+    } else {
+        result.failure = kAgentFailed;
     }
     co_return result;
 }
 
 QCoro::Task<LobbyFlows::WithdrawalResult> LobbyFlows::requestWithdrawal(QString password, double amount)
 {
-    AuthCubit &auth = lookup<AuthCubit>();
-    const std::weak_ptr<AuthCubit> alive = Registry::current().weak<AuthCubit>();
+    const std::weak_ptr<AuthCubit> auth = Registry::current().weak<AuthCubit>();
+    using Outcome = WithdrawalResult::Outcome;
     WithdrawalResult result;
+    std::optional<QJsonValue> reply;
     try {
-        const QJsonObject reply =
-            (co_await DioClient::instance().post(kWithdrawalPath, withdrawalBody(amount, password))).toObject();
-        if (succeeded(reply)) {
-            if (!alive.expired() && auth.hasCredentials())
-                co_await auth.authenticate(auth.username, auth.password, AuthenticateFlags{.silent = true});
-            result.accepted = true;
-            co_return result;
-        }
-        const QJsonValue message = reply.value(QLatin1String("message"));
-        result.failure = message.isString() && !message.toString().isEmpty() ? message.toString() : kRequestFailed;
+        QCoro::Task<QJsonValue> pending = DioClient::instance().post(kWithdrawalPath, withdrawalBody(amount, password));
+        reply = co_await std::move(pending);
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("GameSelection.submitWithdrawal"));
+        result.outcome = outcomeUnknown(std::current_exception()) ? Outcome::Unknown : Outcome::Refused;
         result.failure = kNetworkError;
+    }
+    if (reply) {
+        const auto read = readAcceptanceReply(*reply);
+        if (std::holds_alternative<Accepted>(read)) {
+            result.outcome = Outcome::Accepted;
+        } else if (const auto *refusal = std::get_if<Declined>(&read)) {
+            result.outcome = Outcome::Refused;
+            result.failure = refusal->message.isEmpty() ? kRequestFailed : refusal->message;
+        } else {
+            logUnreadable(std::get<UnreadableReply>(read), "GameSelection.submitWithdrawal");
+            result.outcome = Outcome::Unknown;
+        }
+    }
+    if (result.outcome == Outcome::Unknown)
+        result.failure = kOutcomeUnknown;
+    // Accepted or perhaps accepted: the balance the backend now holds is shown.
+    if (result.outcome != Outcome::Refused) {
+        QCoro::Task<> refresh = refreshBalance(auth);
+        co_await std::move(refresh);
     }
     co_return result;
 }
@@ -159,19 +174,37 @@ QCoro::Task<LobbyFlows::WithdrawalResult> LobbyFlows::requestWithdrawal(QString 
 QCoro::Task<> LobbyFlows::approveAndRefresh()
 {
     DepositBlinkingCubit &deposit = lookup<DepositBlinkingCubit>();
-    AuthCubit &auth = lookup<AuthCubit>();
-    const std::weak_ptr<AuthCubit> alive = Registry::current().weak<AuthCubit>();
+    const std::weak_ptr<AuthCubit> auth = Registry::current().weak<AuthCubit>();
     const QString transactionId = deposit.state().transactionId;
+    bool refresh = false;
+    bool checkAgain = false;
+    std::optional<QJsonValue> reply;
     try {
-        const QJsonObject reply =
-            (co_await DioClient::instance().post(kApprovePath + transactionId, approvalBody())).toObject();
-        if (alive.expired() || !succeeded(reply))
-            co_return;
-        deposit.clearDeposit();
-        if (auth.hasCredentials())
-            co_await auth.authenticate(auth.username, auth.password, AuthenticateFlags{.silent = true});
+        QCoro::Task<QJsonValue> pending = DioClient::instance().post(kApprovePath + transactionId, approvalBody());
+        reply = co_await std::move(pending);
     } catch (...) {
         logException(std::current_exception(), QStringLiteral("GameSelection.approveAndRefresh"));
+        refresh = checkAgain = outcomeUnknown(std::current_exception());
+    }
+    if (auth.expired())
+        co_return;
+    if (reply) {
+        const auto read = readAcceptanceReply(*reply);
+        if (std::holds_alternative<Accepted>(read)) {
+            deposit.clearDeposit();
+            refresh = true;
+        } else if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+            logUnreadable(*unreadable, "GameSelection.approveAndRefresh");
+            refresh = checkAgain = true;
+        }
+    }
+    if (refresh) {
+        QCoro::Task<> signIn = refreshBalance(auth);
+        co_await std::move(signIn);
+    }
+    if (checkAgain && !auth.expired()) {
+        QCoro::Task<> check = callWithdrawalApis();
+        co_await std::move(check);
     }
 }
 

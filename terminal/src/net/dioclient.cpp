@@ -46,11 +46,39 @@ std::optional<QJsonValue> decodeJson(const QByteArray &bytes)
     return std::nullopt;
 }
 
+FailureKind kindOf(QNetworkReply::NetworkError error, int status)
+{
+    if (status > 0)
+        return FailureKind::Status;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return FailureKind::Unreachable;
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return FailureKind::Secure;
+    // The transfer time-out aborts the reply; nothing else here cancels one.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return FailureKind::Timeout;
+    default:
+        return FailureKind::Lost;
+    }
+}
+
 } // namespace
 
 struct DioClient::Private {
     QNetworkAccessManager *dio = nullptr;
     CookieJar *cookieJar = nullptr;
+    std::chrono::milliseconds defaultTimeout = DioClient::kDefaultTimeout;
 };
 
 DioClient &DioClient::instance()
@@ -65,8 +93,11 @@ DioClient::DioClient() : d(new Private)
     d->dio = new QNetworkAccessManager;
     d->cookieJar = new CookieJar;
     d->dio->setCookieJar(d->cookieJar); // the manager owns the jar
-    d->dio->setTransferTimeout(0);
 }
+
+void DioClient::setDefaultTimeout(std::chrono::milliseconds timeout) { d->defaultTimeout = timeout; }
+
+std::chrono::milliseconds DioClient::defaultTimeout() const { return d->defaultTimeout; }
 
 QNetworkAccessManager &DioClient::dio() { return *d->dio; }
 
@@ -89,8 +120,7 @@ QCoro::Task<QJsonValue> DioClient::send(QByteArray verb, QString path, std::opti
 {
     QNetworkRequest request(QUrl(origin() + path));
     request.setSslConfiguration(MyHttpOverrides::sslConfiguration());
-    if (options.receiveTimeoutMs)
-        request.setTransferTimeout(*options.receiveTimeoutMs);
+    request.setTransferTimeout(options.receiveTimeoutMs.value_or(int(d->defaultTimeout.count())));
     QByteArray data;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -111,12 +141,15 @@ QCoro::Task<QJsonValue> DioClient::send(QByteArray verb, QString path, std::opti
             co_return QJsonValue(QJsonValue::Null);
         if (auto decoded = decodeJson(bytes))
             co_return *decoded;
-        throw HttpException(status, QJsonValue(QJsonValue::Undefined), QStringLiteral("The reply is not JSON"));
+        throw UnreadableReplyError(QStringLiteral("%1 %2 answered %3 with a body that is not JSON")
+                                       .arg(QString::fromLatin1(verb), path)
+                                       .arg(status));
     }
-    const QString description = reply->error() != QNetworkReply::NoError
-                                    ? reply->errorString()
-                                    : QStringLiteral("Unexpected HTTP status %1").arg(status);
-    throw HttpException(status, decodeJson(bytes).value_or(QJsonValue(QJsonValue::Undefined)), description);
+    const QString detail = reply->error() != QNetworkReply::NoError
+                               ? reply->errorString()
+                               : QStringLiteral("Unexpected HTTP status %1").arg(status);
+    throw HttpException(status, decodeJson(bytes).value_or(QJsonValue(QJsonValue::Undefined)),
+                        kindOf(reply->error(), status), detail);
 }
 
 QString DioClient::sessionToken() const

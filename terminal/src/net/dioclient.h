@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -13,15 +14,23 @@ class QNetworkAccessManager;
 namespace tarvo {
 
 struct RequestOptions {
-    std::optional<int> receiveTimeoutMs; // none: wait until the server or the connection ends it
+    std::optional<int> receiveTimeoutMs; // none: the client's default time-out
 };
 
 // The one HTTP client. Every request goes to the backend origin + path, JSON in and out,
-// with the in-memory cookie jar. A status outside 200–299, no reply at all, or a reply that is
-// not JSON throws HttpException. An empty successful reply gives a null value.
+// with the in-memory cookie jar. A status outside 200–299, no reply at all, or no reply within
+// the time-out throws HttpException; a successful reply that is not JSON throws
+// UnreadableReplyError. An empty successful reply gives a null value.
 class DioClient {
 public:
+    // No request waits forever: a stopped server must not leave a screen waiting.
+    static constexpr std::chrono::milliseconds kDefaultTimeout{20000};
+
     static DioClient &instance();
+
+    // Tests shorten it; it applies to requests started afterwards.
+    void setDefaultTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds defaultTimeout() const;
 
     QNetworkAccessManager &dio();
     CookieJar &cookieJar();

@@ -5,17 +5,41 @@
 namespace tarvo {
 
 namespace {
-QString summary(int status, const QString &description)
+QString summary(int status, const QString &detail)
 {
-    return status > 0 ? QStringLiteral("HTTP %1: %2").arg(status).arg(description)
-                      : QStringLiteral("HTTP request failed: %1").arg(description);
+    return status > 0 ? QStringLiteral("HTTP %1: %2").arg(status).arg(detail)
+                      : QStringLiteral("HTTP request failed: %1").arg(detail);
 }
 } // namespace
 
-HttpException::HttpException(int status, QJsonValue body, QString description)
-    : Error(summary(status, description), 1), status_(status), body_(std::move(body)),
-      description_(std::move(description))
+HttpException::HttpException(int status, QJsonValue body, FailureKind kind, QString detail)
+    : Error(summary(status, detail), 1), status_(status), body_(std::move(body)), kind_(kind),
+      detail_(std::move(detail))
 {
+}
+
+QString HttpException::description() const { return failureDescription(kind_, status_); }
+
+UnreadableReplyError::UnreadableReplyError(const QString &what)
+    : Error(QStringLiteral("Unreadable reply: ") + what, 1)
+{
+}
+
+QString failureDescription(FailureKind kind, int status)
+{
+    switch (kind) {
+    case FailureKind::Status:
+        return QStringLiteral("Server error (HTTP %1)").arg(status);
+    case FailureKind::Unreachable:
+        return QStringLiteral("Cannot reach the server");
+    case FailureKind::Secure:
+        return QStringLiteral("Secure connection refused");
+    case FailureKind::Timeout:
+        return QStringLiteral("No answer in time");
+    case FailureKind::Lost:
+        return QStringLiteral("Connection lost");
+    }
+    return QStringLiteral("Connection lost");
 }
 
 QString failureMessage(const HttpException &failure, const QString &fallback)
@@ -24,9 +48,8 @@ QString failureMessage(const HttpException &failure, const QString &fallback)
     const QJsonValue message = failure.body().toObject().value(QLatin1String("message"));
     if (message.isString() && !message.toString().isEmpty())
         return message.toString();
-    if (!failure.description().isEmpty())
-        return failure.description();
-    return fallback;
+    const QString description = failure.description();
+    return description.isEmpty() ? fallback : description;
 }
 
 } // namespace tarvo

@@ -1,12 +1,13 @@
 #include "round/betplacedata.h"
 
+#include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "net/httpretry.h"
-#include "round/numberamounts.h"
-#include "round/jsontext.h"
 #include "account/balancecubit.h"
+#include "round/numberamounts.h"
+#include "round/replyreaders.h"
 #include "round/wheelbets.h"
 
 namespace tarvo {
@@ -20,6 +21,8 @@ QCoro::Task<QJsonValue> postTicket(QJsonObject body)
 
 } // namespace
 
+QCoro::Task<> noBalanceRefresh() { co_return; }
+
 template <class G>
 QJsonObject BetPlaceData<G>::toJson(const Bets &bets)
 {
@@ -29,41 +32,59 @@ QJsonObject BetPlaceData<G>::toJson(const Bets &bets)
 }
 
 template <class G>
-QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, std::function<QCoro::Task<>()> refresh,
-                                                   StoreTicketCubit<G> &store, BalanceCubit &balance, bool retrying)
+QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, TicketAuth auth, StoreTicketCubit<G> &store,
+                                                   BalanceCubit &balance, bool retrying)
 {
-    QJsonObject reply;
+    const QString source = QStringLiteral("%1BetPlaceData.send").arg(G::name);
+    QJsonValue reply;
+    std::optional<BetPlacementError> failure;
     try {
         RetryableRequest request = [body](bool) { return postTicket(body); };
-        QCoro::Task<QJsonValue> pending = retrying ? request(true) : withRefreshOn401(request, std::move(refresh));
-        const QJsonValue value = co_await std::move(pending);
-        reply = value.toObject();
-    } catch (const HttpException &failure) {
-        throw BetPlacementError(failureMessage(failure, QStringLiteral("Network error")));
+        QCoro::Task<QJsonValue> pending = retrying ? request(true) : withRefreshOn401(request, auth.refreshToken);
+        reply = co_await std::move(pending);
+    } catch (const HttpException &e) {
+        logException(std::current_exception(), source);
+        // A status with a body is the backend's answer; anything else may have taken the stakes.
+        const bool refused = e.status() > 0 && e.body().isObject();
+        failure.emplace(failureMessage(e, QStringLiteral("Network error")), refused);
     } catch (...) {
-        throw BetPlacementError(QStringLiteral("Unexpected error during bet placement"));
+        logException(std::current_exception(), source);
+        failure.emplace(QStringLiteral("Unexpected error during bet placement"), false);
+    }
+    if (failure) {
+        if (!failure->refused()) {
+            QCoro::Task<> refresh = auth.refreshBalance();
+            co_await std::move(refresh);
+        }
+        throw *failure;
     }
 
-    if (reply.value(QLatin1String("success")) != QJsonValue(true)) {
-        const QJsonValue message = reply.value(QLatin1String("message"));
-        throw BetPlacementError(message.isString() && !message.toString().isEmpty() ? message.toString()
-                                                                                    : QStringLiteral("Bet placement failed"));
+    TicketRead read = readTicketReply(reply);
+    if (const auto *declined = std::get_if<Declined>(&read)) {
+        throw BetPlacementError(declined->message.isEmpty() ? QStringLiteral("Bet placement failed") : declined->message,
+                                true);
     }
-    const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-    const auto newBalance = decimalFromText(data.value(QLatin1String("balance")));
-    if (!newBalance)
-        throw BetPlacementError(QStringLiteral("Unexpected error during bet placement"));
-    session().balance = *newBalance;
-    balance.updateBalance(*newBalance);
-    const auto ticketId = jsonText(data.value(QLatin1String("ticketId")));
-    if (!ticketId)
-        throw BetPlacementError(QStringLiteral("Unexpected error during bet placement"));
-    store.storeTicket(*ticketId);
+    if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+        logError(QStringLiteral("Unreadable ticket reply: ") + unreadable->reason, source);
+        QCoro::Task<> refresh = auth.refreshBalance();
+        co_await std::move(refresh);
+        throw BetPlacementError(QStringLiteral("Bet placement failed"), false);
+    }
+    // Accepted: the backend holds the stakes, so betting stays locked whatever else the reply lacks.
+    const TicketAccepted &accepted = std::get<TicketAccepted>(read);
+    if (!accepted.unread.isEmpty())
+        logError(QStringLiteral("Accepted ticket reply without a readable %1").arg(accepted.unread.join(u'/')), source);
+    if (accepted.balance) {
+        session().balance = *accepted.balance;
+        balance.updateBalance(*accepted.balance);
+    }
+    if (accepted.ticketId)
+        store.storeTicket(*accepted.ticketId);
     RoundFlags &flags = roundFlags<G>();
     flags.betsLocked = true;
     if constexpr (RoundTraits<G>::setsTicketConfirmed)
         flags.ticketConfirmed = true;
-    co_return reply;
+    co_return reply.toObject();
 }
 
 template class BetPlaceData<Game1>;

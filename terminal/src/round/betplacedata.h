@@ -15,16 +15,33 @@ namespace tarvo {
 
 class BalanceCubit;
 
-// Why a ticket was not placed: the backend's message or one of the fixed texts.
+// Why a ticket was not placed: the backend's message or one of the fixed texts (what()).
 class BetPlacementError : public Error {
 public:
-    explicit BetPlacementError(const QString &message) : Error(message, 1) {}
+    BetPlacementError(const QString &message, bool refused) : Error(message, 1), refused_(refused) {}
+    // True: the backend refused the ticket (a reply whose "success" is not true, or a status with
+    // a body). False: the outcome is unknown (no reply, a time-out, a reply that does not read);
+    // the stakes may have been taken, and the balance is being read again from the backend.
+    bool refused() const { return refused_; }
+
+private:
+    bool refused_;
 };
 
-// What refreshes the session token before the one repeat after status 401 (AuthCubit).
+// What the sender needs of the sign-in (AuthCubit): the token refresh before the one repeat after
+// status 401, and, where it has one, `refreshBalance()` for a fresh balance from the backend after
+// an unknown outcome.
 template <class T>
 concept TokenRefresher = requires(T &auth) {
     { auth.refreshAuthToken() } -> std::same_as<QCoro::Task<>>;
+};
+
+QCoro::Task<> noBalanceRefresh();
+
+// The calls of the sign-in a ticket needs, without its type.
+struct TicketAuth {
+    std::function<QCoro::Task<>()> refreshToken;
+    std::function<QCoro::Task<>()> refreshBalance;
 };
 
 // Sends the bets of a round as a ticket ("/api/game/confirmBet"). On acceptance it sets the
@@ -36,16 +53,22 @@ public:
 
     static QJsonObject toJson(const Bets &bets);
 
-    // Completes with the reply body; fails with BetPlacementError.
+    // Completes with the reply body when the ticket is accepted; fails with BetPlacementError.
     template <TokenRefresher Auth>
     static QCoro::Task<QJsonObject> send(Bets bets, Auth &auth, StoreTicketCubit<G> &store, BalanceCubit &balance,
                                          bool retrying = false)
     {
-        return sendBody(toJson(bets), [&auth] { return auth.refreshAuthToken(); }, store, balance, retrying);
+        TicketAuth calls{[&auth] { return auth.refreshAuthToken(); }, [&auth]() -> QCoro::Task<> {
+                             if constexpr (requires { auth.refreshBalance(); })
+                                 return auth.refreshBalance();
+                             else
+                                 return noBalanceRefresh();
+                         }};
+        return sendBody(toJson(bets), std::move(calls), store, balance, retrying);
     }
 
-    static QCoro::Task<QJsonObject> sendBody(QJsonObject body, std::function<QCoro::Task<>()> refresh,
-                                             StoreTicketCubit<G> &store, BalanceCubit &balance, bool retrying);
+    static QCoro::Task<QJsonObject> sendBody(QJsonObject body, TicketAuth auth, StoreTicketCubit<G> &store,
+                                             BalanceCubit &balance, bool retrying);
 };
 
 extern template class BetPlaceData<Game1>;

@@ -2,6 +2,7 @@
 
 #include "core/cubit.h"
 #include "core/games.h"
+#include "round/replyreaders.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
@@ -14,23 +15,6 @@ namespace tarvo {
 
 // The four questions a game screen asks the backend about its rounds. Each container sends one
 // GET and turns the reply into a state; a failed query keeps the previous state.
-
-// One result of the last draws. The roulette games do not keep the x-value.
-template <class G>
-struct Last10Result {
-    QString winner;
-    bool operator==(const Last10Result &) const = default;
-};
-template <WheelGame G>
-struct Last10Result<G> {
-    int xValue = 1;
-    QString winner;
-    bool operator==(const Last10Result &) const = default;
-};
-
-// Reads one element of the reply's "data"; throws on any element that breaks a type rule.
-template <class G>
-Last10Result<G> readLast10Result(const QJsonValue &element);
 
 template <class G>
 struct Last10dataInitial {};

@@ -3,8 +3,9 @@
 #include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
-#include "round/jsontext.h"
 #include "account/balancecubit.h"
+#include "net/httpexception.h"
+#include "round/replyreaders.h"
 
 #include <QJsonObject>
 
@@ -14,30 +15,41 @@ template <class G>
 QCoro::Task<> ClaimTicketCubit<G>::initializeClaimTicket(QString ticketId, BalanceCubit &balance)
 {
     const QString source = QStringLiteral("%1ClaimTicketCubit.initializeClaimTicket").arg(G::name);
-    QJsonObject reply;
+    const auto alive = this->lifetime();
+    std::optional<QJsonValue> reply;
+    bool unknownOutcome = false;
     try {
         const QJsonObject body{{QStringLiteral("gameId"), G::id}, {QStringLiteral("ticketId"), ticketId}};
         QCoro::Task<QJsonValue> pending = DioClient::instance().post(QStringLiteral("/api/game/claimTicket"), body);
-        const QJsonValue value = co_await std::move(pending);
-        reply = value.toObject();
+        reply = co_await std::move(pending);
+    } catch (const HttpException &failure) {
+        logException(std::current_exception(), source);
+        unknownOutcome = failure.status() == 0 || !failure.body().isObject();
     } catch (...) {
         logException(std::current_exception(), source);
-        co_return;
+        unknownOutcome = true;
     }
-    const QJsonValue data = reply.value(QLatin1String("data"));
-    if (reply.value(QLatin1String("success")) != QJsonValue(true) || !data.isObject())
+    if (alive.expired())
         co_return;
-    // "winAmount" and "winner" are read but not kept; "xValue" must be an integer.
-    const QJsonObject paid = data.toObject();
-    const auto newBalance = decimalFromText(paid.value(QLatin1String("balance")));
-    if (!strictInteger(paid.value(QLatin1String("xValue"))) || !newBalance) {
-        logError(QStringLiteral("Unreadable claim reply"), source);
-        co_return;
+    if (reply) {
+        const auto read = readClaimReply(*reply);
+        if (const auto *paid = std::get_if<ClaimPaid>(&read)) {
+            session().balance = paid->balance;
+            balance.updateBalance(paid->balance);
+            checkLastBet_.resetCheckLastBet();
+            this->emit(ClaimTicketStateLoaded<G>{});
+            co_return;
+        }
+        if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+            logError(QStringLiteral("Unreadable claim reply: ") + unreadable->reason, source);
+            // Only a reply that says "success" false is a plain refusal.
+            unknownOutcome = true;
+        }
     }
-    session().balance = *newBalance;
-    balance.updateBalance(*newBalance);
-    checkLastBet_.resetCheckLastBet();
-    this->emit(ClaimTicketStateLoaded<G>{});
+    if (unknownOutcome && refreshBalance_) {
+        QCoro::Task<> refresh = refreshBalance_();
+        co_await std::move(refresh);
+    }
 }
 
 template class ClaimTicketCubit<Game1>;

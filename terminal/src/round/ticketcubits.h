@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <variant>
 
 namespace tarvo {
@@ -51,12 +52,16 @@ template <class G>
 using ClaimTicketState = std::variant<ClaimTicketStateInitial<G>, ClaimTicketStateLoaded<G>>;
 
 // Claims a won ticket ("Take"). A claim that fails or is refused changes nothing; the next
-// last-bet check offers the win again.
+// last-bet check offers the win again. A claim whose outcome is unknown (no answer in time, a
+// reply that does not read) may have paid, so the balance is read again (`refreshBalance`).
 template <class G>
 class ClaimTicketCubit : public Cubit<ClaimTicketState<G>> {
 public:
-    explicit ClaimTicketCubit(ChecklastbetCubit<G> &checkLastBet)
-        : Cubit<ClaimTicketState<G>>(ClaimTicketStateInitial<G>{}), checkLastBet_(checkLastBet)
+    using BalanceRefresh = std::function<QCoro::Task<>()>;
+
+    explicit ClaimTicketCubit(ChecklastbetCubit<G> &checkLastBet, BalanceRefresh refreshBalance = {})
+        : Cubit<ClaimTicketState<G>>(ClaimTicketStateInitial<G>{}), checkLastBet_(checkLastBet),
+          refreshBalance_(std::move(refreshBalance))
     {
     }
 
@@ -66,6 +71,7 @@ public:
 
 private:
     ChecklastbetCubit<G> &checkLastBet_;
+    BalanceRefresh refreshBalance_;
 };
 
 extern template class ClaimTicketCubit<Game1>;

@@ -1,9 +1,12 @@
 #include "services/gameblockdbhelper.h"
 
+#include "core/errorlog.h"
 #include "core/error.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,12 +27,26 @@ namespace {
 struct Outcome {
     QVariant value;
     QString error;
+    bool damaged = false; // SQLite says the file is corrupt or not a database
+    QString recovered;    // set when a damaged file was moved aside and replaced
 };
+
+// SQLite's primary result codes for a file that cannot be used as it is. Busy, locked and
+// permission errors are not among them: those files are fine and must stay where they are.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+bool isDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // extended codes carry the primary one
+    return ok && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
 
 Outcome failure(const QString &what, const QSqlError &error = {})
 {
     const QString detail = error.isValid() ? error.text() : QString();
-    return {{}, detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail)};
+    return {{}, detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail), error.isValid() && isDamage(error), {}};
 }
 
 const QString kCreateTable =
@@ -103,7 +120,9 @@ Outcome selectColumn(QSqlDatabase &db, const QString &key, const QString &column
     if (!q.next())
         return {};
     const int index = q.record().indexOf(column);
-    return {index < 0 ? QVariant() : q.value(index), {}};
+    Outcome found;
+    found.value = index < 0 ? QVariant() : q.value(index);
+    return found;
 }
 
 Outcome insertRow(QSqlDatabase &db, const QString &key, const QString &value, const std::optional<QString> &xValue)
@@ -137,6 +156,47 @@ std::optional<QString> textOf(const QVariant &value)
     return value.toString();
 }
 
+// Moves a damaged file aside (kept beside it, the time in its name) with its journal, so that a
+// new one can be created. The pending win it may have held is still offered by the server.
+Outcome moveAside(const QString &connection, const QString &path, const QString &why)
+{
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+    const QString aside = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(path, aside))
+        return failure(QStringLiteral("cannot move the damaged file aside (%1)").arg(why));
+    for (const char *companion : {"-journal", "-wal", "-shm"}) {
+        if (QFile::exists(path + QLatin1String(companion)))
+            QFile::rename(path + QLatin1String(companion), aside + QLatin1String(companion));
+    }
+    Outcome moved;
+    moved.recovered = QStringLiteral("%1 was damaged (%2); moved to %3 and a new one created").arg(path, why, aside);
+    return moved;
+}
+
+// Runs `attempt`; when it finds the file damaged, moves the file aside, opens a new one and runs
+// `attempt` once more.
+Outcome withRecovery(const QString &connection, const QString &path, const std::function<Outcome()> &attempt)
+{
+    Outcome first = attempt();
+    if (!first.damaged)
+        return first;
+    Outcome moved = moveAside(connection, path, first.error);
+    if (!moved.error.isEmpty())
+        return moved;
+    Outcome reopened = openConnection(connection, path);
+    Outcome again = reopened.error.isEmpty() ? attempt() : reopened;
+    again.damaged = false; // a second damage is reported as it is, never moved again
+    again.recovered = moved.recovered;
+    return again;
+}
+
+void logRecovery(const Outcome &outcome)
+{
+    if (!outcome.recovered.isEmpty())
+        logError(outcome.recovered, QStringLiteral("GameBlockDBHelper"));
+}
+
 } // namespace
 
 class GameBlockDatabase {
@@ -163,14 +223,18 @@ public:
 
     QFuture<Outcome> open()
     {
-        return QtConcurrent::run(&pool_, [name = connection_, path = path_] { return openConnection(name, path); });
+        return QtConcurrent::run(&pool_, [name = connection_, path = path_] {
+            return withRecovery(name, path, [&] { return openConnection(name, path); });
+        });
     }
 
     QFuture<Outcome> submit(std::function<Outcome(QSqlDatabase &)> work)
     {
-        return QtConcurrent::run(&pool_, [name = connection_, work = std::move(work)] {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            return work(db);
+        return QtConcurrent::run(&pool_, [name = connection_, path = path_, work = std::move(work)] {
+            return withRecovery(name, path, [&] {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                return work(db);
+            });
         });
     }
 
@@ -178,6 +242,7 @@ public:
     QCoro::Task<QVariant> run(std::function<Outcome(QSqlDatabase &)> work)
     {
         const Outcome outcome = co_await submit(std::move(work));
+        logRecovery(outcome);
         if (!outcome.error.isEmpty())
             throw Error(QStringLiteral("Game block store %1: %2").arg(path_, outcome.error));
         co_return outcome.value;
@@ -209,6 +274,7 @@ QCoro::Task<std::shared_ptr<GameBlockDatabase>> finishOpen(std::shared_ptr<GameB
                                                            QFuture<Outcome> opened)
 {
     const Outcome outcome = co_await opened;
+    logRecovery(outcome);
     if (!outcome.error.isEmpty())
         throw Error(QStringLiteral("Game block store %1: %2").arg(db->path(), outcome.error));
     co_return db;

@@ -181,6 +181,40 @@ private Q_SLOTS:
                  ErrorDetails{QStringLiteral("boom"), StackTrace::fromText(QStringLiteral("#0 f (file:///a/b.cpp:1:2)"))});
         QVERIFY(readAll(userLog()).contains(QLatin1String("StackTrace : /a/b.cpp:1:2\n")));
     }
+
+    // Records from several threads (Qt's message handler runs on any) never interleave, on the
+    // console or in the files.
+    void recordsFromManyThreadsStayWhole()
+    {
+        constexpr int kThreads = 6;
+        constexpr int kEach = 5;
+        StderrCapture capture;
+        QList<QThread *> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            // Long texts: the console prints them in several pieces.
+            const QString text = QString(4000, QChar(u'a' + t));
+            threads << QThread::create([text] {
+                for (int i = 0; i < kEach; ++i)
+                    logError(text, QStringLiteral("thread"));
+            });
+        }
+        for (QThread *thread : threads)
+            thread->start();
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait(60000));
+            delete thread;
+        }
+        const QString console = capture.stop();
+        static const QRegularExpression whole(QStringLiteral(
+            R"(----- ERROR \[[^\]]+\] -----\nSource     : thread\nError      : ([a-z])\1{3999}\nStackTrace : Unknown location\n-{27}\n\n)"));
+        for (const QString &text : {console, readAll(userLog()), readAll(installLog())}) {
+            QCOMPARE(recordCount(text), kThreads * kEach);
+            int wholeRecords = 0;
+            for (auto it = whole.globalMatch(text); it.hasNext(); it.next())
+                ++wholeRecords;
+            QCOMPARE(wholeRecords, kThreads * kEach);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestErrorLog)

@@ -45,7 +45,7 @@ class TestGameSelection : public QObject {
             n += r.toObject().value("path").toString() == path;
         return n;
     }
-    void inject(const QString &method, const QString &path, int status, const QJsonObject &body)
+    void inject(const QString &method, const QString &path, int status, const QJsonValue &body)
     {
         backend_.hook("POST", "/test/fail", {{"method", method}, {"path", path}, {"status", status}, {"body", body}});
     }
@@ -290,22 +290,29 @@ private Q_SLOTS:
         }
     }
 
+    // What reaches the check before sending: typed text goes through the field's filter, pasted
+    // text does not; the check refuses anything but a plain amount.
     void dialogChecksItsFieldsBeforeAnyRequest_data()
     {
         QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("amountError");
         QTest::addColumn<QString>("passwordError");
-        QTest::newRow("both empty") << "" << "" << "Required" << "Required";
-        QTest::newRow("no password") << "100" << "" << "" << "Required";
-        QTest::newRow("no amount") << "" << "pw" << "Required" << "";
-        QTest::newRow("letters") << "abc" << "pw" << "Enter a valid amount" << "";
-        QTest::newRow("negative") << "-5" << "pw" << "Enter a valid amount" << "";
-        QTest::newRow("zero") << "0" << "pw" << "Enter a valid amount" << "";
+        QTest::newRow("both empty") << "" << false << "" << "Required" << "Required";
+        QTest::newRow("no password") << "100" << false << "" << "" << "Required";
+        QTest::newRow("no amount") << "" << false << "pw" << "Required" << "";
+        QTest::newRow("letters typed") << "abc" << false << "pw" << "Required" << "";
+        QTest::newRow("zero") << "0" << false << "pw" << "Enter a valid amount" << "";
+        QTest::newRow("point only") << "." << false << "pw" << "Enter a valid amount" << "";
+        QTest::newRow("exponent pasted") << "1e3" << true << "pw" << "Enter a valid amount" << "";
+        QTest::newRow("negative pasted") << "-5" << true << "pw" << "Enter a valid amount" << "";
+        QTest::newRow("three decimals pasted") << "100.0000001" << true << "pw" << "Enter a valid amount" << "";
     }
     void dialogChecksItsFieldsBeforeAnyRequest()
     {
         QFETCH(QString, amount);
+        QFETCH(bool, pasted);
         QFETCH(QString, password);
         QFETCH(QString, amountError);
         QFETCH(QString, passwordError);
@@ -316,7 +323,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->passwordField()->placeholderText(), QStringLiteral("Enter password"));
         QCOMPARE(dialog->passwordField()->echoMode(), QLineEdit::Password);
         const int before = requestsTo(kWithdrawal);
-        QTest::keyClicks(dialog->amountField(), amount);
+        if (pasted)
+            dialog->amountField()->setText(amount);
+        else
+            QTest::keyClicks(dialog->amountField(), amount);
         QTest::keyClicks(dialog->passwordField(), password);
         QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
         QCOMPARE(dialog->amountError(), amountError);
@@ -328,33 +338,60 @@ private Q_SLOTS:
         QTRY_VERIFY(!lobby()->withdrawalDialog());
     }
 
+    // The amount field lets through only what may become a plain amount.
+    void amountFieldRefusesOtherCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("exponent") << "1e3" << "13";
+        QTest::newRow("sign") << "-5" << "5";
+        QTest::newRow("third decimal") << "12.345" << "12.34";
+        QTest::newRow("ninth digit") << "123456789" << "12345678";
+        QTest::newRow("group separator") << "1,500" << "1500";
+        QTest::newRow("second point") << "1.2.3" << "1.23";
+    }
+    void amountFieldRefusesOtherCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        navigator()->push(new GameSelection);
+        lobby()->showWithdrawalDialog(QStringLiteral("agent"));
+        QTest::keyClicks(lobby()->withdrawalDialog()->amountField(), typed);
+        QCOMPARE(lobby()->withdrawalDialog()->amountField()->text(), shown);
+    }
+
     void withdrawalOutcomes_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status"); // 0: the real answer
-        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QJsonValue>("reply");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("tone");
         QTest::addColumn<QString>("balance");
         const int error = int(TransientMessage::Tone::Error);
-        QTest::newRow("accepted") << "TA8301" << "pw-TA8301" << 0 << QJsonObject()
+        const QJsonValue real;
+        QTest::newRow("accepted") << "TA8301" << "pw-TA8301" << 0 << real
                                   << "Withdrawal request submitted successfully!" << int(TransientMessage::Tone::Success)
                                   << "₹ 900.00";
-        QTest::newRow("wrong password") << "TA8302" << "wrong" << 0 << QJsonObject() << "Wrong password" << error
+        QTest::newRow("wrong password") << "TA8302" << "wrong" << 0 << real << "Wrong password" << error
                                         << "₹ 1000.00";
-        QTest::newRow("refused without message") << "TA8303" << "pw-TA8303" << 200 << QJsonObject{{"success", false}}
+        QTest::newRow("refused without message") << "TA8303" << "pw-TA8303" << 200 << QJsonValue(QJsonObject{{"success", false}})
                                                  << "Request failed" << error << "₹ 1000.00";
         QTest::newRow("http failure") << "TA8304" << "pw-TA8304" << 500
-                                      << QJsonObject{{"success", false}, {"message", "Injected"}}
+                                      << QJsonValue(QJsonObject{{"success", false}, {"message", "Injected"}})
                                       << "Network error occurred" << error << "₹ 1000.00";
+        // No readable answer: it may have gone through. Neutral, the dialog closes (no second
+        // request by mistake), and the balance is read again.
+        QTest::newRow("no envelope") << "TA8305" << "pw-TA8305" << 502 << QJsonValue("Bad gateway")
+                                     << LobbyFlows::kOutcomeUnknown << int(TransientMessage::Tone::Neutral) << "₹ 1000.00";
     }
     void withdrawalOutcomes()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(int, status);
-        QFETCH(QJsonObject, reply);
+        QFETCH(QJsonValue, reply);
         QFETCH(QString, text);
         QFETCH(int, tone);
         QFETCH(QString, balance);
@@ -374,7 +411,8 @@ private Q_SLOTS:
         QCOMPARE(int(message()->tone()), tone);
         QTRY_COMPARE(lobby()->balanceText(), balance);
         const bool accepted = tone == int(TransientMessage::Tone::Success);
-        if (accepted) {
+        const bool refused = tone == int(TransientMessage::Tone::Error);
+        if (!refused) {
             QTRY_VERIFY(!guard);
         } else {
             QVERIFY(guard);
@@ -393,6 +431,16 @@ private Q_SLOTS:
         }
         QCOMPARE(body.value("amount").toDouble(), 100.0);
         QVERIFY(body.contains("password"));
+        // Unless refused, the silent sign-in reads the balance after the request.
+        int withdrawalAt = -1, signInAfter = -1;
+        for (int i = 0; i < all.size(); ++i) {
+            const QString path = all[i].toObject().value("path").toString();
+            if (path == kWithdrawal)
+                withdrawalAt = i;
+            else if (withdrawalAt >= 0 && path == QLatin1String("/api/auth/login"))
+                signInAfter = i;
+        }
+        QCOMPARE(signInAfter > withdrawalAt, !refused);
         if (accepted) // the message goes after its time (checked once: it takes seconds)
             QTRY_VERIFY_WITH_TIMEOUT(!message()->isVisible(), TransientMessage::kShownMs + 2000);
     }

@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -76,7 +77,12 @@ private Q_SLOTS:
         QVERIFY(login());
     }
 
-    void cleanup() { app_.reset(); }
+    void cleanup()
+    {
+        app_.reset();
+        backend_.thaw();
+        DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
+    }
 
     void homeIsTheLoginScreenWithItsTexts()
     {
@@ -120,10 +126,14 @@ private Q_SLOTS:
         QCOMPARE(session().loggedInUsername, QStringLiteral("TA1001"));
         QVERIFY(session().userid.has_value());
 
-        // Back to the login screen, and one more sign-in: one more page.
+        // Back to the login screen: the user number stays, the password is gone; one more
+        // sign-in opens one more page.
         QTest::mouseClick(lobby->closeButton(), Qt::LeftButton);
         QTest::mouseClick(qobject_cast<GameSelection *>(navigator()->top())->closeButton(), Qt::LeftButton);
         QCOMPARE(navigator()->depth(), 1);
+        QCOMPARE(login()->userField()->text(), QStringLiteral("1001"));
+        QCOMPARE(login()->passwordField()->text(), QString());
+        login()->passwordField()->setText("pw-TA1001");
         QTest::mouseClick(login()->signInButton(), Qt::LeftButton);
         QTRY_COMPARE(successes, 3);
         QCOMPARE(navigator()->depth(), 2);
@@ -146,6 +156,10 @@ private Q_SLOTS:
             << "2004" << "retailer" << "pw-TA2004"
             << QJsonObject{{"status", 503}, {"body", QJsonObject{{"success", false}, {"message", "Down for upkeep"}}}}
             << "Down for upkeep";
+        QTest::newRow("server message with markup")
+            << "2007" << "retailer" << "pw-TA2007"
+            << QJsonObject{{"status", 403}, {"body", QJsonObject{{"success", false}, {"message", "<b>Blocked</b> <img src=x>"}}}}
+            << "<b>Blocked</b> <img src=x>";
         QTest::newRow("success false")
             << "2005" << "retailer" << "pw-TA2005"
             << QJsonObject{{"status", 200}, {"body", QJsonObject{{"success", false}, {"userRole", "retailer"}}}}
@@ -174,25 +188,56 @@ private Q_SLOTS:
         lookup<BalanceCubit>().updateBalance(77);
         signIn(user, password);
         QTRY_COMPARE(login()->failureText(), expected);
+        // A server's text is shown as it is, never as markup.
+        QCOMPARE(login()->findChild<QLabel *>(QStringLiteral("loginFailure"))->textFormat(), Qt::PlainText);
         QVERIFY(std::holds_alternative<AuthFailure>(lookup<AuthCubit>().state()));
         QCOMPARE(navigator()->depth(), 1);
         QCOMPARE(session().balance, 77.0);
         QCOMPARE(lookup<AuthCubit>().username, QString());
     }
 
-    void nothingAnsweringShowsTheClientsDescription()
+    // The retailer reads a short text for the kind of failure, never the client's full text
+    // (which names the server's address).
+    void transportFailuresShowAShortText_data()
     {
-        // A port that was free a moment ago: the connection is refused.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        QTest::addColumn<bool>("refusedPort");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing listening") << true << "Cannot reach the server";
+        QTest::newRow("certificate of an unknown CA") << false << "Secure connection refused";
+    }
+    void transportFailuresShowAShortText()
+    {
+        QFETCH(bool, refusedPort);
+        QFETCH(QString, expected);
+        QString origin = backend_.origin();
+        if (refusedPort) {
+            // A port that was free a moment ago: the connection is refused.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            origin = QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
+        }
         app_.reset();
-        app_ = test::showApp(QStringLiteral("https://127.0.0.1:%1").arg(port), backend_.caFile());
+        DioClient::instance().dio().clearConnectionCache();
+        // Without the backend's own CA only the system roots are trusted.
+        app_ = test::showApp(origin, refusedPort ? backend_.caFile() : QString());
         signIn("3001", "whatever");
-        QTRY_VERIFY(!login()->failureText().isEmpty());
-        QVERIFY2(login()->failureText().contains(QLatin1String("refused"), Qt::CaseInsensitive),
-                 qPrintable(login()->failureText()));
+        QTRY_COMPARE(login()->failureText(), expected);
+        QCOMPARE(navigator()->depth(), 1);
+        app_.reset();
+        DioClient::instance().dio().clearConnectionCache();
+    }
+
+    // A backend that stops answering mid-request: the spinner ends in the time-out's text.
+    void stoppedBackendEndsTheSpinner()
+    {
+        QVERIFY(makeUser("TA3101", "retailer"));
+        DioClient::instance().setDefaultTimeout(std::chrono::milliseconds(1500));
+        DioClient::instance().dio().clearConnectionCache();
+        backend_.freeze();
+        signIn("3101", "pw-TA3101");
+        QVERIFY(std::holds_alternative<AuthLoading>(lookup<AuthCubit>().state()));
+        QTRY_COMPARE_WITH_TIMEOUT(login()->failureText(), QStringLiteral("No answer in time"), 10000);
+        QVERIFY(std::holds_alternative<AuthFailure>(lookup<AuthCubit>().state()));
         QCOMPARE(navigator()->depth(), 1);
     }
 

@@ -23,7 +23,7 @@ private:
     QTemporaryDir dir_;
     QString installedExe_;
 
-    QProcess *start(const QStringList &args)
+    QProcess *start(const QStringList &args, const QString &exe = {})
     {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,7 +33,7 @@ private:
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
         env.remove(QStringLiteral("TARVO_BACKEND"));
         p->setProcessEnvironment(env);
-        p->start(installedExe_, args);
+        p->start(exe.isEmpty() ? installedExe_ : exe, args);
         return p;
     }
 
@@ -66,6 +66,40 @@ private Q_SLOTS:
             QCOMPARE(text.count(QLatin1String("----- ERROR [")), 1);
             QVERIFY2(text.endsWith(kStartRecordBody), qPrintable(text));
         }
+    }
+
+    // A damaged animation file: the record, then a failure status instead of a process without
+    // a window.
+    void brokenAnimationFileEndsTheProcess()
+    {
+        const QString built = QCoreApplication::applicationDirPath();
+        const QString bin = dir_.filePath(QStringLiteral("broken/bin"));
+        QVERIFY(QDir().mkpath(bin + QStringLiteral("/assets/game3")));
+        const QString exe = bin + QStringLiteral("/tarvo-terminal");
+        QVERIFY(QFile::copy(built + QStringLiteral("/tarvo-terminal"), exe));
+        // The shipped assets, with game 3's animation file replaced by bytes that do not read.
+        const QDir assets(built + QStringLiteral("/assets"));
+        for (const QString &entry : assets.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("game3"))
+                QVERIFY(QFile::link(assets.filePath(entry), bin + QStringLiteral("/assets/") + entry));
+        }
+        const QDir game3(assets.filePath(QStringLiteral("game3")));
+        for (const QString &entry : game3.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("game_3.riv"))
+                QVERIFY(QFile::link(game3.filePath(entry), bin + QStringLiteral("/assets/game3/") + entry));
+        }
+        QFile broken(bin + QStringLiteral("/assets/game3/game_3.riv"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not an animation file");
+        broken.close();
+
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")}, exe);
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 3);
+        const QString log = readAll(dir_.filePath(QStringLiteral("broken/tarvo_error.txt")));
+        QVERIFY2(log.contains(QLatin1String("Source     : Zone guard\n")), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("game_3.riv")), qPrintable(log));
     }
 
     void refusesABackendThatIsNotAnHttpsOrigin_data()

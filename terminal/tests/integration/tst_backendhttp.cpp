@@ -168,9 +168,12 @@ private Q_SLOTS:
             QFAIL("an unverified certificate must fail the request");
         } catch (const HttpException &failure) {
             QCOMPARE(failure.status(), 0);
-            QVERIFY2(failure.description().contains(QLatin1String("SSL"), Qt::CaseInsensitive)
-                         || failure.description().contains(QLatin1String("certificate"), Qt::CaseInsensitive),
-                     qPrintable(failure.description()));
+            QCOMPARE(failure.kind(), FailureKind::Secure);
+            QCOMPARE(failureMessage(failure, QStringLiteral("Network Error")), QStringLiteral("Secure connection refused"));
+            // The client's full text stays for the error log.
+            QVERIFY2(failure.detail().contains(QLatin1String("SSL"), Qt::CaseInsensitive)
+                         || failure.detail().contains(QLatin1String("certificate"), Qt::CaseInsensitive),
+                     qPrintable(failure.detail()));
         }
         QCOMPARE(http().sessionToken(), QString());
     }
@@ -184,7 +187,7 @@ private Q_SLOTS:
             QFAIL("must fail");
         } catch (const HttpException &failure) {
             QCOMPARE(failure.status(), 0);
-            QCOMPARE(failureMessage(failure, QStringLiteral("Network Error")), failure.description());
+            QCOMPARE(failureMessage(failure, QStringLiteral("Network Error")), QStringLiteral("Cannot reach the server"));
         }
         setBackendOrigin(saved);
     }

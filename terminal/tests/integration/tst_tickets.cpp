@@ -17,13 +17,20 @@ using namespace tarvo;
 
 namespace {
 
-// Stands in for the sign-in container: the same refresh call, counted.
+// Stands in for the sign-in container: the same refresh call, counted, and the balance
+// refresh after an unknown outcome, counted.
 struct CountingAuth {
     int refreshes = 0;
+    int balanceRefreshes = 0;
     QCoro::Task<> refreshAuthToken()
     {
         ++refreshes;
         return RefreshToken::refreshAuthToken();
+    }
+    QCoro::Task<> refreshBalance()
+    {
+        ++balanceRefreshes;
+        co_return;
     }
 };
 
@@ -64,13 +71,14 @@ QString ticketId(const StoreTicketCubit<G> &store)
     return loaded ? loaded->ticketId : QStringLiteral("<none>");
 }
 
+// The failure text, with "(refused)" or "(unknown)" after it; "<accepted>" when there is none.
 template <class G>
 QString failureOf(QCoro::Task<QJsonObject> task)
 {
     try {
         test::awaitTask(std::move(task));
     } catch (const BetPlacementError &e) {
-        return e.message();
+        return e.message() + (e.refused() ? QStringLiteral(" (refused)") : QStringLiteral(" (unknown)"));
     }
     return QStringLiteral("<accepted>");
 }
@@ -182,7 +190,8 @@ private Q_SLOTS:
         roundFlags<Game3>() = RoundFlags{};
         backend_.fail("POST", "/api/game/confirmBet", 401, QJsonObject{{"success", false}, {"message", "Token expired"}}, 2);
         from = backend_.requestCount();
-        QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance)), "Token expired");
+        QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance)),
+                 "Token expired (refused)");
         QCOMPARE(auth.refreshes, 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/auth/refresh-token", from), 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 2);
@@ -193,66 +202,89 @@ private Q_SLOTS:
         backend_.fail("POST", "/api/game/confirmBet", 401, QJsonObject{{"success", false}, {"message", "Token expired"}});
         from = backend_.requestCount();
         QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance, true)),
-                 "Token expired");
+                 "Token expired (refused)");
         QCOMPARE(auth.refreshes, 1);
         QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 1);
     }
 
-    void refusalsFailWithTheirText_data()
+    // Nothing of a refused or unreadable reply is applied. Only an outcome that may have taken the
+    // stakes (a reply that does not read, a status without a body) reads the balance again.
+    void failuresApplyNothing_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("reply");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<double>("balanceAfter");
-        const QString unexpected = QStringLiteral("Unexpected error during bet placement");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("balanceRefreshes");
         QTest::newRow("refused with message")
             << 200 << QJsonValue(QJsonObject{{"success", false}, {"message", "Betting is closed for this draw"}})
-            << "Betting is closed for this draw" << 500.0;
+            << "Betting is closed for this draw (refused)" << 0;
         QTest::newRow("refused without message")
-            << 200 << QJsonValue(QJsonObject{{"success", false}}) << "Bet placement failed" << 500.0;
+            << 200 << QJsonValue(QJsonObject{{"success", false}}) << "Bet placement failed (refused)" << 0;
         QTest::newRow("success as text")
             << 200 << QJsonValue(QJsonObject{{"success", "true"}, {"data", QJsonObject{{"ticketId", "9"}, {"balance", 1}}}})
-            << "Bet placement failed" << 500.0;
-        QTest::newRow("reply not an object") << 200 << QJsonValue(QJsonArray{1}) << "Bet placement failed" << 500.0;
+            << "Bet placement failed (refused)" << 0;
+        QTest::newRow("reply not an object") << 200 << QJsonValue(QJsonArray{1}) << "Bet placement failed (unknown)" << 1;
         QTest::newRow("HTTP failure with message")
             << 409 << QJsonValue(QJsonObject{{"success", false}, {"message", "Betting is closed for this draw"}})
-            << "Betting is closed for this draw" << 500.0;
-        QTest::newRow("balance not a number")
-            << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonObject{{"ticketId", "9"}, {"balance", "abc"}}}})
-            << unexpected << 500.0;
-        // The backend took the stake: the new balance is shown although the reply lacks an id.
-        QTest::newRow("ticket id missing")
-            << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonObject{{"balance", 480}}}}) << unexpected
-            << 480.0;
+            << "Betting is closed for this draw (refused)" << 0;
+        QTest::newRow("HTTP failure without message")
+            << 500 << QJsonValue(QJsonObject{{"success", false}}) << "Server error (HTTP 500) (refused)" << 0;
+        QTest::newRow("HTTP failure, body no envelope")
+            << 502 << QJsonValue("Bad gateway") << "Server error (HTTP 502) (unknown)" << 1;
     }
 
-    void refusalsFailWithTheirText()
+    void failuresApplyNothing()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, reply);
-        QFETCH(QString, message);
-        QFETCH(double, balanceAfter);
+        QFETCH(QString, failure);
+        QFETCH(int, balanceRefreshes);
         StoreGame4TicketCubit store;
         BalanceCubit balance;
         balance.updateBalance(500);
         CountingAuth auth;
         roundFlags<Game4>() = RoundFlags{};
         backend_.fail("POST", "/api/game/confirmBet", status, reply);
-        QCOMPARE(failureOf<Game4>(game4BetPlaceData::send(tenOn<Game4>("00"), auth, store, balance)), message);
+        QCOMPARE(failureOf<Game4>(game4BetPlaceData::send(tenOn<Game4>("00"), auth, store, balance)), failure);
         QVERIFY(std::holds_alternative<StoreTicketStatInitial>(store.state()));
         QVERIFY(sameFlags(roundFlags<Game4>(), RoundFlags{}));
-        QCOMPARE(balance.shownBalance(), balanceAfter);
+        QCOMPARE(balance.shownBalance(), 500.0);
         QCOMPARE(auth.refreshes, 0);
+        QCOMPARE(auth.balanceRefreshes, balanceRefreshes);
     }
 
-    void httpFailureWithoutMessageUsesTheClientsDescription()
+    // "success" true: the backend holds the stakes, so the ticket stands; what reads is applied.
+    void acceptedTicketWithAFieldThatDoesNotRead_data()
     {
-        StoreGame1TicketCubit store;
+        QTest::addColumn<QJsonObject>("data");
+        QTest::addColumn<double>("balanceAfter");
+        QTest::addColumn<QString>("ticketId");
+        QTest::newRow("ticket id missing") << QJsonObject{{"balance", 480}} << 480.0 << "<none>";
+        QTest::newRow("ticket id an object") << QJsonObject{{"balance", "480"}, {"ticketId", QJsonObject{}}} << 480.0
+                                             << "<none>";
+        QTest::newRow("balance not a number") << QJsonObject{{"ticketId", "9"}, {"balance", "abc"}} << 500.0 << "9";
+        QTest::newRow("no data") << QJsonObject{} << 500.0 << "<none>";
+    }
+
+    void acceptedTicketWithAFieldThatDoesNotRead()
+    {
+        QFETCH(QJsonObject, data);
+        QFETCH(double, balanceAfter);
+        QFETCH(QString, ticketId);
+        StoreGame2TicketCubit store;
         BalanceCubit balance;
+        balance.updateBalance(500);
         CountingAuth auth;
-        backend_.fail("POST", "/api/game/confirmBet", 500, QJsonObject{{"success", false}});
-        const QString message = failureOf<Game1>(Game1BetPlaceData::send(WheelBets{{"1", 5}}, auth, store, balance));
-        QVERIFY2(message.contains("Internal Server Error", Qt::CaseInsensitive), qPrintable(message));
+        roundFlags<Game2>() = RoundFlags{};
+        QJsonObject reply{{"success", true}};
+        if (!data.isEmpty())
+            reply["data"] = data;
+        backend_.fail("POST", "/api/game/confirmBet", 200, reply);
+        QCOMPARE(failureOf<Game2>(Game2BetPlaceData::send(WheelBets{{"4", 20}}, auth, store, balance)), "<accepted>");
+        QCOMPARE(balance.shownBalance(), balanceAfter);
+        QCOMPARE(::ticketId(store), ticketId);
+        QCOMPARE(roundFlags<Game2>().betsLocked, true);
+        QCOMPARE(roundFlags<Game2>().ticketConfirmed, true);
     }
 
     void wonTicketIsClaimed_data()
@@ -314,6 +346,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<int>("balanceRefreshes"); // a claim that may have paid reads the balance again
         const QJsonObject paid{{"ticketId", "5"}, {"winAmount", 90}, {"xValue", 1}, {"winner", "7"}, {"balance", 2000}};
         auto with = [&](const char *key, const QJsonValue &value) {
             QJsonObject data = paid;
@@ -323,25 +356,27 @@ private Q_SLOTS:
                 data[key] = value;
             return QJsonObject{{"success", true}, {"data", data}};
         };
-        QTest::newRow("xValue null") << 200 << with("xValue", QJsonValue::Null);
-        QTest::newRow("xValue as text") << 200 << with("xValue", "1");
-        QTest::newRow("balance not a number") << 200 << with("balance", "lots");
-        QTest::newRow("balance missing") << 200 << with("balance", QJsonValue::Undefined);
-        QTest::newRow("success as text") << 200 << QJsonObject{{"success", "true"}, {"data", paid}};
-        QTest::newRow("success false") << 200 << QJsonObject{{"success", false}, {"data", paid}};
-        QTest::newRow("no data") << 200 << QJsonObject{{"success", true}};
-        QTest::newRow("data a list") << 200 << QJsonObject{{"success", true}, {"data", QJsonArray{paid}}};
-        QTest::newRow("refused") << 409 << QJsonObject{{"success", false}, {"message", "Already claimed"}};
-        QTest::newRow("server error") << 500 << QJsonObject{};
+        QTest::newRow("xValue null") << 200 << with("xValue", QJsonValue::Null) << 1;
+        QTest::newRow("xValue as text") << 200 << with("xValue", "1") << 1;
+        QTest::newRow("balance not a number") << 200 << with("balance", "lots") << 1;
+        QTest::newRow("balance missing") << 200 << with("balance", QJsonValue::Undefined) << 1;
+        QTest::newRow("success as text") << 200 << QJsonObject{{"success", "true"}, {"data", paid}} << 0;
+        QTest::newRow("success false") << 200 << QJsonObject{{"success", false}, {"data", paid}} << 0;
+        QTest::newRow("no data") << 200 << QJsonObject{{"success", true}} << 1;
+        QTest::newRow("data a list") << 200 << QJsonObject{{"success", true}, {"data", QJsonArray{paid}}} << 1;
+        QTest::newRow("refused") << 409 << QJsonObject{{"success", false}, {"message", "Already claimed"}} << 0;
+        QTest::newRow("server error") << 500 << QJsonObject{} << 0;
     }
 
     void claimRepliesThatChangeNothing()
     {
         QFETCH(int, status);
         QFETCH(QJsonObject, reply);
+        QFETCH(int, balanceRefreshes);
         game4ChecklastbetCubit check;
         check.emit(game4ChecklastbetStateLoaded{"90", "5", false});
-        game4ClaimTicketCubit claim(check);
+        CountingAuth auth;
+        game4ClaimTicketCubit claim(check, [&auth] { return auth.refreshBalance(); });
         QCOMPARE(&claim.checkLastBet(), &check);
         BalanceCubit balance;
         balance.updateBalance(100);
@@ -355,6 +390,7 @@ private Q_SLOTS:
         QCOMPARE(emissions, 0);
         QCOMPARE(balance.shownBalance(), 100.0);
         QVERIFY(std::holds_alternative<game4ChecklastbetStateLoaded>(check.state()));
+        QCOMPARE(auth.balanceRefreshes, balanceRefreshes);
     }
 };
 

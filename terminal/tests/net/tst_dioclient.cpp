@@ -1,94 +1,20 @@
 #include "net/backendorigin.h"
 #include "app/config.h"
 #include "awaittask.h"
+#include "fakehttpserver.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using namespace tarvo;
 
-namespace {
-
-// A loopback HTTP/1.1 server that answers every request with one canned reply, or not at all.
-class FakeServer : public QObject {
-public:
-    struct Request {
-        QByteArray head;
-        QByteArray body;
-    };
-
-    FakeServer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-    void answer(int status, QByteArray body)
-    {
-        status_ = status;
-        body_ = std::move(body);
-        silent_ = false;
-    }
-    void beSilent() { silent_ = true; }
-    // Ends every connection and listens anew on another port (so no resend reaches it).
-    void restart()
-    {
-        server_.close();
-        for (QTcpSocket *s : server_.findChildren<QTcpSocket *>())
-            s->abort();
-        server_.listen(QHostAddress::LocalHost);
-    }
-    QList<Request> requests;
-
-private:
-    void onData(QTcpSocket *s)
-    {
-        QByteArray &buf = buffers_[s];
-        buf += s->readAll();
-        const qsizetype end = buf.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buf.left(end);
-        qsizetype length = 0;
-        for (const QByteArray &line : head.split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buf.size() < end + 4 + length)
-            return;
-        requests << Request{head, buf.mid(end + 4, length)};
-        buf.clear();
-        if (silent_)
-            return;
-        s->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                 + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket *, QByteArray> buffers_;
-    int status_ = 200;
-    QByteArray body_;
-    bool silent_ = false;
-};
-
-} // namespace
-
 class TestDioClient : public QObject {
     Q_OBJECT
-    FakeServer server_;
+    test::FakeHttpServer server_;
 
 private Q_SLOTS:
     void init()
@@ -101,7 +27,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("failureStatus"); // -1: success
+        QTest::addColumn<int>("failureStatus"); // -1: success; -2: a reply that does not read
         QTest::addColumn<QJsonValue>("value");  // the result, or the failure's body
 
         const QJsonObject envelope{{"success", false}, {"message", "Not allowed"}};
@@ -110,8 +36,7 @@ private Q_SLOTS:
         QTest::newRow("list") << 200 << QByteArray("[1,2]") << -1 << QJsonValue(QJsonArray{1, 2});
         QTest::newRow("scalar") << 201 << QByteArray("42") << -1 << QJsonValue(42);
         QTest::newRow("empty") << 204 << QByteArray() << -1 << QJsonValue(QJsonValue::Null);
-        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>ok</html>") << 200
-                                      << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>ok</html>") << -2 << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("200 success false is no failure") << 200 << QJsonDocument(envelope).toJson() << -1
                                                          << QJsonValue(envelope);
         QTest::newRow("401 with envelope") << 401 << QJsonDocument(envelope).toJson() << 401 << QJsonValue(envelope);
@@ -135,7 +60,11 @@ private Q_SLOTS:
         } catch (const HttpException &failure) {
             QCOMPARE(failure.status(), failureStatus);
             QCOMPARE(failure.body(), value);
-            QVERIFY(!failure.description().isEmpty());
+            QCOMPARE(failure.kind(), FailureKind::Status);
+            QCOMPARE(failure.description(), QStringLiteral("Server error (HTTP %1)").arg(status));
+        } catch (const UnreadableReplyError &) {
+            // Not an HTTP failure: nothing treats it as one (no token refresh, no repeat).
+            QCOMPARE(failureStatus, -2);
         }
     }
 
@@ -171,20 +100,24 @@ private Q_SLOTS:
             QFAIL("must time out");
         } catch (const HttpException &failure) {
             QCOMPARE(failure.status(), 0);
+            QCOMPARE(failure.kind(), FailureKind::Timeout);
             QVERIFY(failure.body().isUndefined());
         }
     }
 
-    void silentServerLeavesTheLoopRunningUntilTheConnectionEnds()
+    // No request waits forever: without a time-out of its own, the client's default ends it,
+    // and the event loop runs on meanwhile.
+    void silentServerEndsInTheDefaultTimeout()
     {
         server_.beSilent();
+        DioClient::instance().setDefaultTimeout(std::chrono::milliseconds(400));
         bool ended = false;
-        int status = -1;
+        std::optional<FailureKind> kind;
         auto request = [&]() -> QCoro::Task<> {
             try {
                 co_await DioClient::instance().get(QStringLiteral("/api/never"));
             } catch (const HttpException &failure) {
-                status = failure.status();
+                kind = failure.kind();
             }
             ended = true;
         };
@@ -193,11 +126,24 @@ private Q_SLOTS:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start(10);
-        QTRY_VERIFY(ticks >= 20); // no client time-out: still waiting, and the loop keeps running
-        QVERIFY(!ended);
-        server_.restart();
         QTRY_VERIFY(ended);
-        QCOMPARE(status, 0);
+        DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
+        QVERIFY(ticks > 0);
+        QCOMPARE(kind, std::optional<FailureKind>(FailureKind::Timeout));
+    }
+
+    void refusedConnectionReadsAsUnreachable()
+    {
+        server_.restart(); // the origin still names the old port, which is closed now
+        try {
+            test::awaitTask(DioClient::instance().get(QStringLiteral("/api/x")));
+            QFAIL("must fail");
+        } catch (const HttpException &failure) {
+            QCOMPARE(failure.status(), 0);
+            QCOMPARE(failure.kind(), FailureKind::Unreachable);
+            QCOMPARE(failureMessage(failure, QStringLiteral("Network Error")), QStringLiteral("Cannot reach the server"));
+            QVERIFY(!failure.detail().isEmpty());
+        }
     }
 };
 

@@ -13,6 +13,7 @@ using namespace tarvo;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(tarvo::FailureKind)
 
 namespace {
 
@@ -36,7 +37,7 @@ RetryableRequest scripted(Script &script)
         if (status == 200)
             co_return QJsonObject{{QStringLiteral("success"), true}};
         throw HttpException(status, QJsonObject{{QStringLiteral("message"), QStringLiteral("refused")}},
-                            QStringLiteral("server replied"));
+                            status > 0 ? FailureKind::Status : FailureKind::Unreachable, QStringLiteral("server replied"));
     };
 }
 
@@ -109,7 +110,7 @@ private Q_SLOTS:
             order << (retrying ? QStringLiteral("repeat") : QStringLiteral("first"));
             co_await QCoro::sleepFor(1ms);
             if (!retrying)
-                throw HttpException(401, QJsonValue(), QStringLiteral("unauthorized"));
+                throw HttpException(401, QJsonValue(), FailureKind::Status, QStringLiteral("unauthorized"));
             co_return QJsonValue(true);
         };
         auto refresh = [&order]() -> QCoro::Task<> {
@@ -120,36 +121,42 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"first", "refresh", "repeat"}));
     }
 
+    // The retailer reads the server's message, else a short text for the kind of failure; the
+    // client's own text (which may name the server's address) is kept for the error log.
     void failureMessage_data()
     {
         QTest::addColumn<QJsonValue>("body");
-        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<FailureKind>("kind");
         QTest::addColumn<QString>("expected");
 
-        const QString fallback = QStringLiteral("Network Error");
+        const QJsonValue none(QJsonValue::Undefined);
         QTest::newRow("body message first")
-            << QJsonValue(QJsonObject{{"message", "Invalid user name or password"}, {"success", false}})
-            << "server replied: Unauthorized" << "Invalid user name or password";
-        QTest::newRow("no message: description") << QJsonValue(QJsonObject{{"success", false}})
-                                                 << "Connection refused" << "Connection refused";
-        QTest::newRow("body not JSON: description") << QJsonValue(QJsonValue::Undefined) << "Host not found"
-                                                    << "Host not found";
-        QTest::newRow("body is a list: description") << QJsonValue(QJsonArray{1, 2}) << "server replied"
-                                                     << "server replied";
-        QTest::newRow("message not text: description") << QJsonValue(QJsonObject{{"message", 42}})
-                                                       << "server replied" << "server replied";
-        QTest::newRow("empty message: description") << QJsonValue(QJsonObject{{"message", ""}})
-                                                     << "server replied" << "server replied";
-        QTest::newRow("nothing: fallback") << QJsonValue(QJsonValue::Undefined) << "" << fallback;
+            << QJsonValue(QJsonObject{{"message", "Invalid user name or password"}, {"success", false}}) << 401
+            << FailureKind::Status << "Invalid user name or password";
+        QTest::newRow("status without message") << QJsonValue(QJsonObject{{"success", false}}) << 500
+                                                << FailureKind::Status << "Server error (HTTP 500)";
+        QTest::newRow("message not text") << QJsonValue(QJsonObject{{"message", 42}}) << 400 << FailureKind::Status
+                                          << "Server error (HTTP 400)";
+        QTest::newRow("empty message") << QJsonValue(QJsonObject{{"message", ""}}) << 400 << FailureKind::Status
+                                       << "Server error (HTTP 400)";
+        QTest::newRow("body is a list") << QJsonValue(QJsonArray{1, 2}) << 502 << FailureKind::Status
+                                        << "Server error (HTTP 502)";
+        QTest::newRow("refused connection") << none << 0 << FailureKind::Unreachable << "Cannot reach the server";
+        QTest::newRow("handshake") << none << 0 << FailureKind::Secure << "Secure connection refused";
+        QTest::newRow("time-out") << none << 0 << FailureKind::Timeout << "No answer in time";
+        QTest::newRow("lost") << none << 0 << FailureKind::Lost << "Connection lost";
     }
 
     void failureMessage()
     {
         QFETCH(QJsonValue, body);
-        QFETCH(QString, description);
+        QFETCH(int, status);
+        QFETCH(FailureKind, kind);
         QFETCH(QString, expected);
-        QCOMPARE(tarvo::failureMessage(HttpException(400, body, description), QStringLiteral("Network Error")),
-                 expected);
+        const HttpException failure(status, body, kind, QStringLiteral("Connection refused by https://10.1.2.3:8443"));
+        QCOMPARE(tarvo::failureMessage(failure, QStringLiteral("Network Error")), expected);
+        QVERIFY(QString::fromUtf8(failure.what()).contains(QLatin1String("https://10.1.2.3:8443")));
     }
 };
 

@@ -1,6 +1,4 @@
-#include "core/error.h"
 #include "round/jsontext.h"
-#include "round/roundqueries.h"
 #include "round/timercubit.h"
 
 #include <QJsonObject>
@@ -76,19 +74,6 @@ private Q_SLOTS:
         QCOMPARE(strictInteger(QJsonValue("4")), std::nullopt);
         QCOMPARE(strictInteger(QJsonValue(4.5)), std::nullopt);
         QCOMPARE(strictInteger(QJsonValue(QJsonValue::Null)), std::nullopt);
-    }
-
-    void resultRecordsKeepWhatTheirFamilyShows()
-    {
-        const QJsonObject record{{"drawTime", "10:05"}, {"xValue", 3}, {"winner", "7"}};
-        const Game2Last10Result wheel = readLast10Result<Game2>(record);
-        QCOMPARE(wheel.xValue, 3);
-        QCOMPARE(wheel.winner, "7");
-        QCOMPARE(readLast10Result<Game4>(QJsonObject{{"drawTime", "10:05"}, {"xValue", 1}, {"winner", "00"}}).winner, "00");
-        // The roulette games drop the x-value, yet it must be an integer.
-        QVERIFY_THROWS_EXCEPTION(tarvo::Error, readLast10Result<Game3>(
-                                            QJsonObject{{"drawTime", "10:05"}, {"xValue", QJsonValue::Null}, {"winner", "7"}}));
-        QVERIFY_THROWS_EXCEPTION(tarvo::Error, readLast10Result<Game1>(QJsonObject{{"xValue", 1}, {"winner", "7"}}));
     }
 };
 

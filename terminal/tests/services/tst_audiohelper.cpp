@@ -207,6 +207,29 @@ private Q_SLOTS:
         QCOMPARE(audio.tapGeneration(), 2);
     }
 
+    // A tap whose waits outlast a dispose ends quietly: no released sound is read, nothing logged.
+    void tapDuringDisposeEndsQuietly_data()
+    {
+        QTest::addColumn<bool>("previousTap");
+        QTest::newRow("while stopping the previous tap") << true;
+        QTest::newRow("while starting the voice") << false;
+    }
+    void tapDuringDisposeEndsQuietly()
+    {
+        QFETCH(bool, previousTap);
+        auto &audio = initialized();
+        if (previousTap)
+            wait(audio.playOnTapSound());
+        auto tap = audio.playOnTapSound();
+        audio.dispose();
+        QCOMPARE(failureOf(std::move(tap)), QString());
+        settle();
+        QVERIFY(!audio.isInitialized());
+        QVERIFY(audio.engine().activeVoices().isEmpty());
+        QVERIFY(!audio.lastVoice(Sound::onTap));
+        QCOMPARE(logText(), QString());
+    }
+
     void holdEndingEarlyLeavesNoLoop_data()
     {
         QTest::addColumn<int>("holdMs");

@@ -1,9 +1,11 @@
 #include "awaittask.h"
+#include "core/errorlog.h"
 #include "services/gameblockdbhelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -277,43 +279,93 @@ private Q_SLOTS:
         QCOMPARE(test::awaitTask(GameBlockDBHelper::synchronousSetting()), 2); // FULL
     }
 
-    void unreadableFileIsAnError_data()
+    // A file SQLite calls corrupt or not a database is moved aside (kept, the time in its name)
+    // and a new one is made, with one record in the error log. A file that is only busy, or that
+    // cannot be opened at all, stays where it is and the operation fails.
+    void damagedFileIsMovedAsideOthersStay_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("garbage") << "garbage";
-        QTest::newRow("damaged header") << "header";
-        QTest::newRow("a folder in the way") << "folder";
+        QTest::addColumn<bool>("movedAside");
+        QTest::newRow("garbage") << "garbage" << true;
+        QTest::newRow("right magic, nonsense pages") << "header" << true;
+        QTest::newRow("corrupt table page") << "page" << true;
+        QTest::newRow("a folder in the way") << "folder" << false;
+        QTest::newRow("busy: another writer holds the lock") << "busy" << false;
     }
-    void unreadableFileIsAnError()
+    void damagedFileIsMovedAsideOthersStay()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, movedAside);
+        QTemporaryDir logs;
+        qputenv("APPDATA", QFile::encodeName(logs.path()));
+        QDir().mkpath(logs.filePath(QStringLiteral("install/bin")));
+        errorlog::setExecutablePathForTesting(logs.filePath(QStringLiteral("install/bin/tarvo-terminal")));
+
+        QByteArray original;
+        std::optional<QSqlDatabase> holder;
         if (damage == QLatin1String("folder")) {
             QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("games.db")));
+        } else if (damage == QLatin1String("page") || damage == QLatin1String("busy")) {
+            QCOMPARE(set(QStringLiteral("game3"), QStringLiteral("17")), QString());
+            GameBlockDBHelper::setDirectoryForTesting(dir_->path()); // let go of the file
+            if (damage == QLatin1String("page")) {
+                QFile file(path());
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.size() >= 8192);
+                file.seek(4096); // page 2: the table's b-tree
+                file.write(QByteArray(4096, '\x5a'));
+            } else {
+                holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+                holder->setDatabaseName(path());
+                holder->setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+                QVERIFY(holder->open());
+                QVERIFY(QSqlQuery(*holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            }
         } else {
             QByteArray bytes(8192, '\x5a');
             if (damage == QLatin1String("header"))
-                bytes.replace(0, 16, QByteArray("SQLite format 3\0", 16)); // right magic, nonsense pages
+                bytes.replace(0, 16, QByteArray("SQLite format 3\0", 16));
             QFile file(path());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const auto read = QCoro::waitFor(settle(GameBlockDBHelper::getGameValue(QStringLiteral("game1"))));
-            QVERIFY(!read.value);
-            QVERIFY2(read.error.contains(path()), qPrintable(read.error));
-            const QString write = set(QStringLiteral("game1"), QStringLiteral("3"));
-            QVERIFY(!write.isEmpty());
-            QCOMPARE(storeConnections(), 0); // a failed open is not kept
+        if (QFileInfo(path()).isFile()) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            original = file.readAll();
         }
 
-        // Once the file is usable again, the next operation opens it.
-        if (damage == QLatin1String("folder"))
-            QVERIFY(QDir(path()).removeRecursively());
-        else
-            QVERIFY(QFile::remove(path()));
-        QCOMPARE(set(QStringLiteral("game1"), QStringLiteral("3")), QString());
-        QCOMPARE(get(QStringLiteral("game1")), QStringLiteral("3"));
+        const auto read = QCoro::waitFor(settle(GameBlockDBHelper::getGameValue(QStringLiteral("game3"))));
+        const QStringList aside = QDir(dir_->path()).entryList({QStringLiteral("games.db.damaged-*")}, QDir::Files);
+        const QString log = [&] {
+            QFile file(logs.filePath(QStringLiteral("tarvona/tarvo_error.txt")));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        }();
+        if (movedAside) {
+            QCOMPARE(read.error, QString());
+            QVERIFY(read.value && !*read.value); // a new, empty store
+            QCOMPARE(aside.size(), 1);
+            QFile kept(dir_->filePath(aside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), original);
+            QCOMPARE(int(log.count(QLatin1String("Source     : GameBlockDBHelper"))), 1);
+            QCOMPARE(set(QStringLiteral("game3"), QStringLiteral("5")), QString());
+            QCOMPARE(get(QStringLiteral("game3")), QStringLiteral("5"));
+        } else {
+            QVERIFY(!read.value);
+            QVERIFY2(read.error.contains(path()), qPrintable(read.error));
+            QVERIFY(aside.isEmpty());
+            QVERIFY(!log.contains(QLatin1String("GameBlockDBHelper")));
+            if (holder) {
+                QVERIFY(QFileInfo(path()).isFile());
+                QSqlQuery(*holder).exec(QStringLiteral("ROLLBACK"));
+                holder->close();
+                holder.reset();
+                QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+                QCOMPARE(get(QStringLiteral("game3")), QStringLiteral("17")); // the row is still there
+            }
+        }
+        errorlog::setExecutablePathForTesting({});
     }
 };
 

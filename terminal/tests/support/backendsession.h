@@ -23,6 +23,7 @@ public:
 
     TestBackend &backend() { return backend_; }
     QString username() const { return username_; }
+    QString password() const { return password_; }
 
     // The next `count` requests `method` `path` get `status` with `body`.
     void fail(const QString &method, const QString &path, int status, const QJsonValue &body = QJsonValue(),

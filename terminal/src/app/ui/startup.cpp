@@ -11,8 +11,13 @@
 #include "widgets/fonts.h"
 
 #include <QTextStream>
+#include <QTimer>
 
 namespace tarvo {
+
+namespace {
+constexpr int kStartUpFailedExitCode = 3;
+} // namespace
 
 int prepareStartUp(const QStringList &arguments)
 {
@@ -48,7 +53,16 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
         logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
     }
 
-    co_await loadAndInitializeAllRiveFiles();
+    try {
+        co_await loadAndInitializeAllRiveFiles();
+    } catch (...) {
+        // The root is never shown. Logged as the zone guard would, then the process ends with a
+        // failure status, so that the kiosk's supervisor restarts it or reports it rather than
+        // leaving a process without a window.
+        logException(std::current_exception(), QLatin1String(kZoneGuardSource));
+        QTimer::singleShot(0, [] { QCoreApplication::exit(kStartUpFailedExitCode); });
+        co_return;
+    }
 
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));

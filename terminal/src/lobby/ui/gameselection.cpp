@@ -193,14 +193,17 @@ void GameSelection::showWithdrawalDialog(const QString &role)
     connect(dialog_, &WithdrawalDialog::submitted, this, [this] { showMessage(kSubmitted, TransientMessage::Tone::Success); });
 }
 
-QCoro::Task<bool> GameSelection::submitWithdrawal(QString password, double amount)
+QCoro::Task<LobbyFlows::WithdrawalResult::Outcome> GameSelection::submitWithdrawal(QString password, double amount)
 {
+    using Outcome = LobbyFlows::WithdrawalResult::Outcome;
     QPointer<GameSelection> self(this);
     QCoro::Task<LobbyFlows::WithdrawalResult> request = LobbyFlows::requestWithdrawal(std::move(password), amount);
     const LobbyFlows::WithdrawalResult result = co_await std::move(request);
-    if (!result.accepted && self)
-        self->showMessage(result.failure, TransientMessage::Tone::Error);
-    co_return result.accepted;
+    // An unknown outcome is not a refusal: it reads neutral, and the balance shown is fresh.
+    if (self && result.outcome != Outcome::Accepted)
+        self->showMessage(result.failure, result.outcome == Outcome::Refused ? TransientMessage::Tone::Error
+                                                                             : TransientMessage::Tone::Neutral);
+    co_return result.outcome;
 }
 
 QCoro::Task<> GameSelection::approveAndRefresh() { return LobbyFlows::approveAndRefresh(); }

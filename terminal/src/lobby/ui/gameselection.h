@@ -44,8 +44,8 @@ public:
     QCoro::Task<> hitBeforeWithdrawl();
     QCoro::Task<> handleWithdrawal();
     void showWithdrawalDialog(const QString &role);
-    // True when the request was accepted.
-    QCoro::Task<bool> submitWithdrawal(QString password, double amount);
+    // Shows the failure text itself; the dialog closes unless the request was refused.
+    QCoro::Task<LobbyFlows::WithdrawalResult::Outcome> submitWithdrawal(QString password, double amount);
     QCoro::Task<> approveAndRefresh();
 
     void showMessage(const QString &text, TransientMessage::Tone tone);

@@ -16,6 +16,7 @@
 #include "widgets/scale.h"
 
 #include <QLabel>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -181,6 +182,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     buildSignInButton();
     failure_ = new QLabel(card_);
     failure_->setObjectName(QStringLiteral("loginFailure"));
+    failure_->setTextFormat(Qt::PlainText); // it may show the server's message
     failure_->setAlignment(Qt::AlignCenter);
     failure_->setWordWrap(true);
     failure_->setStyleSheet(QStringLiteral("color: #FF5252;"));
@@ -342,6 +344,10 @@ void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     recordScreenSize();
+    // Back from the lobby: the next person at the counter must not find the password typed in.
+    // (A window restored from the taskbar shows spontaneously and keeps it.)
+    if (!event->spontaneous())
+        password_->edit()->clear();
     if (shown_)
         return;
     shown_ = true;

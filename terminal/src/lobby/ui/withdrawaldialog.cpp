@@ -1,9 +1,11 @@
 #include "lobby/ui/withdrawaldialog.h"
 
 #include "core/detached.h"
+#include "core/moneyamount.h"
 #include "lobby/ui/controls.h"
 #include "lobby/ui/gameselection.h"
 #include "widgets/modallayer.h"
+#include "widgets/moneyamountvalidator.h"
 #include "widgets/textfield.h"
 #include "widgets/fonts.h"
 #include "widgets/scale.h"
@@ -24,16 +26,6 @@ namespace {
 const QColor kOrange(0xFF, 0x8A, 0x00);
 const QColor kPanelTop(0x24, 0x1A, 0x44);
 const QColor kPanelBottom(0x12, 0x0C, 0x26);
-
-// The amount as a positive decimal, or none.
-std::optional<double> parseAmount(const QString &text)
-{
-    bool ok = false;
-    const double amount = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || amount <= 0)
-        return std::nullopt;
-    return amount;
-}
 
 // Top to bottom, as the panel and the Submit button are filled.
 QLinearGradient topToBottom(const QRectF &r, const QColor &top, const QColor &bottom)
@@ -156,6 +148,7 @@ WithdrawalDialog::WithdrawalDialog(const QString &role, GameSelection *lobby)
     amount_ = buildDialogField(QStringLiteral("Amount"), QStringLiteral("Enter amount"), Icon::Rupee, false, &amountError_);
     amount_->setObjectName(QStringLiteral("amountField"));
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_->setValidator(new MoneyAmountValidator(amount_));
     password_ = buildDialogField(QStringLiteral("Password"), QStringLiteral("Enter password"), Icon::Lock, true,
                                  &passwordError_);
     password_->setObjectName(QStringLiteral("withdrawalPassword"));
@@ -183,6 +176,7 @@ QLineEdit *WithdrawalDialog::buildDialogField(const QString &label, const QStrin
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     auto *caption = new QLabel(label, this);
+    caption->setTextFormat(Qt::PlainText); // it may carry the agent's role as the server names it
     caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
     caption->setProperty("caption", true);
     auto *field = new TextField(kFieldLook, icon, QString(), this);
@@ -230,7 +224,7 @@ void WithdrawalDialog::submit()
         relayout();
         return;
     }
-    const std::optional<double> amount = parseAmount(amount_->text());
+    const std::optional<double> amount = parseMoneyAmount(amount_->text());
     if (!amount) {
         check(amountError_, kInvalidAmount);
         relayout();
@@ -242,14 +236,17 @@ void WithdrawalDialog::submit()
     QPointer<WithdrawalDialog> self(this);
     runDetached([](QPointer<WithdrawalDialog> self, QPointer<GameSelection> lobby, QString password,
                    double amount) -> QCoro::Task<> {
-        const bool accepted = co_await lobby->submitWithdrawal(password, amount);
+        using Outcome = LobbyFlows::WithdrawalResult::Outcome;
+        const Outcome outcome = co_await lobby->submitWithdrawal(password, amount);
         if (!self)
             co_return;
-        if (accepted) {
+        if (outcome == Outcome::Accepted)
             Q_EMIT self->submitted();
-            self->closeDialog();
-        } else {
+        if (outcome == Outcome::Refused) {
             self->setSubmitting(false);
+        } else {
+            // Perhaps accepted: closed, so that the same request is not sent twice by mistake.
+            self->closeDialog();
         }
     }(self, lobby_, password_->text(), *amount));
 }

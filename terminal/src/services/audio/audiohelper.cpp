@@ -122,7 +122,20 @@ QCoro::Task<> AudioHelper::playOnTapSound()
         remembered.reset();
         co_await engine_.stop(previous);
     }
-    const VoiceHandle voice = co_await engine_.play(*sounds_[at(Sound::onTap)], false);
+    // `dispose` may have run during the wait and released the sounds.
+    const auto sound = sounds_[at(Sound::onTap)];
+    if (!isInitialized_ || !sound)
+        co_return;
+    VoiceHandle voice{};
+    try {
+        voice = co_await engine_.play(*sound, false);
+    } catch (...) {
+        if (!isInitialized_)
+            co_return; // disposed while the voice was starting: nothing left to play on
+        throw;
+    }
+    if (!isInitialized_)
+        co_return;
     if (tapGeneration_ == generation) {
         voices_[at(Sound::onTap)] = voice;
         engine_.setProtectVoice(voice, false);

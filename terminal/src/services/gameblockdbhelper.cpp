@@ -367,7 +367,7 @@ QCoro::Task<int> GameBlockDBHelper::synchronousSetting()
         QSqlQuery q(c);
         if (!q.exec(QStringLiteral("PRAGMA synchronous")) || !q.next())
             return failure(QStringLiteral("cannot read the write mode"), q.lastError());
-        return {q.value(0), {}};
+        return {q.value(0), {}, false, {}};
     });
     const QVariant value = co_await std::move(pending);
     co_return value.toInt();

@@ -206,7 +206,7 @@ private Q_SLOTS:
         // Failed requests: a withdrawal (its body holds the password) and the last results.
         failNext(QStringLiteral("POST"), QStringLiteral("/api/userBalance/requestWithdrawal"), 500);
         const auto withdrawal = test::awaitTask(LobbyFlows::requestWithdrawal(password_, 10));
-        QVERIFY(!withdrawal.accepted);
+        QVERIFY(!withdrawal.accepted());
         failNext(QStringLiteral("GET"), QStringLiteral("/api/game/last10Results/1"), 500);
         test::awaitTask(registry_.get<Game1Last10dataCubit>().fetchLast10Results());
 

@@ -121,24 +121,28 @@ void glassPanel(QPainter &p, const QRectF &r, double radius, const Palette &pal,
     p.drawPath(sheen);
 }
 
-// Top-panel field: a caption in the upper third, room for the value below.
-QImage fieldPanel(int w, int h, const QString &caption, const Palette &pal)
+// Top-panel field: a caption in the upper third, room for the value below. `inset` leaves a
+// transparent margin above and below the panel (Game2's pictures fill the whole top panel's height).
+QImage fieldPanel(int w, int h, const QString &caption, const Palette &pal, bool inset = false)
 {
     QImage image = canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    glassPanel(p, QRectF(0, 0, w, h), h * 0.28, pal, std::max(2.0, h * 0.045));
-    // A dark well for the value.
-    const QRectF well(w * 0.06, h * 0.38, w * 0.88, h * 0.52);
+    const double top = inset ? h * 0.08 : 0, bottom = inset ? h * 0.90 : h;
+    const double ph = bottom - top;
+    glassPanel(p, QRectF(0, top, w, ph), ph * 0.28, pal, std::max(2.0, ph * 0.045));
+    // A dark well for the value, where the top panel writes it (0.36–0.92 of the picture's height).
+    const QRectF well = inset ? QRectF(w * 0.06, h * 0.40, w * 0.88, bottom - h * 0.05 - h * 0.40)
+                              : QRectF(w * 0.06, h * 0.38, w * 0.88, h * 0.52);
     p.setPen(QPen(QColor(255, 255, 255, 30), 1.5));
     p.setBrush(QColor(0, 0, 0, 110));
     p.drawRoundedRect(well, well.height() * 0.3, well.height() * 0.3);
-    p.setFont(font(h * 0.2, QFont::Bold));
+    p.setFont(font(ph * 0.2, QFont::Bold));
     p.setPen(pal.caption);
     QFont f = p.font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, h * 0.03);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, ph * 0.03);
     p.setFont(f);
-    p.drawText(QRectF(0, h * 0.06, w, h * 0.3), Qt::AlignCenter, caption);
+    p.drawText(QRectF(0, top + ph * 0.05, w, well.top() - top - ph * 0.05), Qt::AlignCenter, caption);
     return image;
 }
 
@@ -483,7 +487,8 @@ QImage timerFace()
 }
 
 // Game1's logo: a gold stand that holds the wheel, with the brand on its foot. Transparent where the
-// wheel and its result band show through.
+// wheel and its result band show through, and below the foot: the screen lays the picture's bottom
+// 50 below the wheel's box, where the number pad's stake fields cover it.
 QImage wheelStand()
 {
     const int w = 1600, h = 1000;
@@ -492,8 +497,8 @@ QImage wheelStand()
     p.setRenderHint(QPainter::Antialiasing);
     auto arm = [&](double side) {
         QPainterPath path;
-        path.moveTo(w / 2.0 + side * 300, 880);
-        path.cubicTo(w / 2.0 + side * 560, 820, w / 2.0 + side * 600, 520, w / 2.0 + side * 500, 300);
+        path.moveTo(w / 2.0 + side * 300, 830);
+        path.cubicTo(w / 2.0 + side * 560, 770, w / 2.0 + side * 600, 520, w / 2.0 + side * 500, 300);
         for (int i = 5; i >= 1; --i) {
             p.setPen(QPen(QColor(255, 190, 70, 16), 40 + i * 12, Qt::SolidLine, Qt::RoundCap));
             p.drawPath(path);
@@ -512,18 +517,18 @@ QImage wheelStand()
     arm(1);
     // The foot.
     QPainterPath foot;
-    foot.moveTo(w * 0.22, 990);
-    foot.lineTo(w * 0.30, 860);
-    foot.lineTo(w * 0.70, 860);
-    foot.lineTo(w * 0.78, 990);
+    foot.moveTo(w * 0.22, 930);
+    foot.lineTo(w * 0.30, 815);
+    foot.lineTo(w * 0.70, 815);
+    foot.lineTo(w * 0.78, 930);
     foot.closeSubpath();
-    QLinearGradient fg(0, 860, 0, 990);
+    QLinearGradient fg(0, 815, 0, 930);
     fg.setColorAt(0, QColor(90, 30, 140));
     fg.setColorAt(1, QColor(30, 5, 50));
-    p.setPen(QPen(QBrush(goldFill(860, 990)), 8));
+    p.setPen(QPen(QBrush(goldFill(815, 930)), 8));
     p.setBrush(fg);
     p.drawPath(foot);
-    label(p, QRectF(w * 0.3, 868, w * 0.4, 116), QStringLiteral("TARVO"), 96, QBrush(goldFill(880, 980)), QColor(60, 25, 0),
+    label(p, QRectF(w * 0.3, 820, w * 0.4, 106), QStringLiteral("TARVO"), 90, QBrush(goldFill(830, 920)), QColor(60, 25, 0),
           QFont::Black, 14);
     return image;
 }
@@ -561,11 +566,14 @@ void writeGame(assetgen::Writer &writer, const Palette &pal, bool second)
     // Game2's panels are stretched to 0.14 W × 0.13 H (the draw one to 0.16 W); Game1's keep their size.
     const QSize field = second ? QSize(384, 200) : QSize(240, 66);
     const QSize drawField = second ? QSize(440, 200) : field;
-    put(QStringLiteral("userid.png"), fieldPanel(field.width(), field.height(), QStringLiteral("USER"), pal));
-    put(QStringLiteral("point.png"), fieldPanel(field.width(), field.height(), QStringLiteral("BALANCE"), pal));
-    put(QStringLiteral("gameid.png"), fieldPanel(field.width(), field.height(), QStringLiteral("TICKET"), pal));
-    put(QStringLiteral("datetime.png"), fieldPanel(drawField.width(), drawField.height(), QStringLiteral("DRAW"), pal));
-    put(QStringLiteral("winning.png"), fieldPanel(field.width(), field.height(), QStringLiteral("WIN"), pal));
+    auto panel = [&](QSize size, const char *caption) {
+        return fieldPanel(size.width(), size.height(), QLatin1String(caption), pal, second);
+    };
+    put(QStringLiteral("userid.png"), panel(field, "USER"));
+    put(QStringLiteral("point.png"), panel(field, "BALANCE"));
+    put(QStringLiteral("gameid.png"), panel(field, "TICKET"));
+    put(QStringLiteral("datetime.png"), panel(drawField, "DRAW"));
+    put(QStringLiteral("winning.png"), panel(field, "WIN"));
     put(QStringLiteral("jokerbase.png"), titledBase(pal, QStringLiteral("MULTIPLIERS TODAY"), 548, 173));
     put(QStringLiteral("last10base.png"), titledBase(pal, QStringLiteral("LAST RESULTS"), 548, 194));
     put(QStringLiteral("redjoker.png"), jokerPicture(QColor(0xE5, 0x39, 0x35), QStringLiteral("2X")));

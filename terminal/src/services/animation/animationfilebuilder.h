@@ -64,7 +64,7 @@ struct Palette {
     const char *a; // alternating pocket colours of the wheel games
     const char *b;
     // The result band: under the wheel, or (Game2, whose screen lays its logo over the wheel's
-    // foot) across the hub.
+    // foot) across the hub, one item wide so that no neighbour shows cut.
     int bandX = 200, bandY = 1040, bandWidth = 600, bandHeight = 150;
 };
 
@@ -214,7 +214,7 @@ struct ArtboardLook<Game1> {
 };
 template <>
 struct ArtboardLook<Game2> {
-    static Palette palette() { return {"#00000000", "#c9a227", "#1565c0", "#6a1b9a", 290, 400, 420, 130}; }
+    static Palette palette() { return {"#00000000", "#c9a227", "#1565c0", "#6a1b9a", 350, 445, 300, 150}; }
 };
 template <>
 struct ArtboardLook<Game3> {

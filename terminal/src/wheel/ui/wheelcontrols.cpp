@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QVariantAnimation>
@@ -22,6 +23,25 @@ void drawContained(QPainter &p, const QRectF &box, const QPixmap &picture)
         return;
     const FittedRects fitted = fitImage(ImageFit::Contain, QSizeF(picture.size()), box);
     p.drawPixmap(fitted.target, picture, fitted.source);
+}
+
+// The smallest rectangle holding every pixel at least `alpha` opaque (all of the picture when none is).
+QRect opaqueBounds(const QImage &picture, int alpha)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < alpha)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? image.rect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 double windowWidth(const QWidget *w) { return w->parentWidget() ? w->parentWidget()->width() : w->width(); }
@@ -348,16 +368,47 @@ TarvoWidget::TarvoWidget(const WheelLook &look, QWidget *parent)
       name_(loadAssetPixmap(look.asset(QStringLiteral("tarvoname.png"))))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    logoContent_ = opaqueBounds(logo_.toImage(), 96);
 }
 
-void TarvoWidget::paintEvent(QPaintEvent *)
+QRectF TarvoWidget::nameRect() const
+{
+    const double W = windowWidth(this), H = windowHeight(this);
+    const QSizeF size(0.3 * W, 0.05 * H);
+    return {QPointF(0.08 * W, height() - 0.17 * H - size.height()), size};
+}
+
+// Over the ribbon, no taller than the wheel's foot: the hub and the result band stay clear.
+QRectF TarvoWidget::logoRect() const
+{
+    const QRectF name = nameRect();
+    const double h = 0.15 * windowHeight(this);
+    const QRectF box(name.left(), name.center().y() - h, name.width(), h);
+    return fitImage(ImageFit::Contain, QSizeF(logoContent_.size()), box).target;
+}
+
+void TarvoWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const double dpr = devicePixelRatioF();
+    cache_ = QPixmap((QSizeF(size()) * dpr).toSize());
+    cache_.setDevicePixelRatio(dpr);
+    cache_.fill(Qt::transparent);
+    if (cache_.isNull())
+        return;
+    QPainter p(&cache_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!logo_.isNull() && !logoContent_.isEmpty())
+        p.drawPixmap(logoRect(), logo_, QRectF(logoContent_));
+    drawContained(p, nameRect(), name_);
+}
+
+void TarvoWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double W = windowWidth(this), H = windowHeight(this);
-    drawContained(p, rect(), logo_);
-    const QSizeF nameSize(0.3 * W, 0.05 * H);
-    drawContained(p, QRectF(QPointF(0.08 * W, height() - 0.17 * H - nameSize.height()), nameSize), name_);
+    const QRectF r(event->rect());
+    const double dpr = cache_.devicePixelRatio();
+    p.drawPixmap(r, cache_, QRectF(r.topLeft() * dpr, r.size() * dpr));
 }
 
 } // namespace tarvo

@@ -143,18 +143,27 @@ private:
     std::map<QString, CustomPressDetector *> detectors_;
 };
 
-// Game2's brand over the wheel's foot.
+// Game2's brand on the wheel's foot: the name ribbon, and the logo standing on it. At the
+// screen's proportions a logo filling the whole view would hide the wheel's hub and result band,
+// so the logo's visible part keeps to the wheel's foot.
 class TarvoWidget : public QWidget {
     Q_OBJECT
 public:
     explicit TarvoWidget(const WheelLook &look, QWidget *parent = nullptr);
 
+    // Where the logo and the ribbon land, in the view's coordinates.
+    QRectF logoRect() const;
+    QRectF nameRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPixmap logo_;
+    QRect logoContent_; // the logo's drawn part, without its transparent margin and faint glow
     QPixmap name_;
+    QPixmap cache_; // both, at the view's size; a wheel frame beneath only blits from it
 };
 
 } // namespace tarvo

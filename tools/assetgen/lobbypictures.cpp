@@ -1,6 +1,7 @@
 // The pictures of the login screen and the lobby: close and refresh buttons, the four game
 // cards and the logo.
 #include "assetgen.h"
+#include "painting.h"
 
 #include <QFont>
 #include <QImage>
@@ -17,31 +18,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QImage canvas(int w, int h, bool transparent = true)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(transparent ? Qt::transparent : Qt::black);
-    return image;
-}
+using assetgen::canvas;
+using assetgen::glow;
 
-void glow(QPainter &p, QPointF centre, double radius, QColor colour)
-{
-    QRadialGradient g(centre, radius);
-    g.setColorAt(0, colour);
-    colour.setAlpha(0);
-    g.setColorAt(1, colour);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(centre, radius, radius);
-}
-
-QFont display(double pixelSize, int weight = QFont::Black)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(int(pixelSize));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+QFont display(double pixelSize, int weight = QFont::Black) { return assetgen::displayFont(pixelSize, weight); }
 
 // Gold text with a dark outline and a soft glow.
 void goldText(QPainter &p, const QRectF &box, const QString &text, double size, double spacing = 0)
@@ -59,13 +39,8 @@ void goldText(QPainter &p, const QRectF &box, const QString &text, double size, 
     }
     p.setPen(QPen(QColor(60, 25, 0), size * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
-    QLinearGradient gold(0, box.center().y() - size / 2, 0, box.center().y() + size / 2);
-    gold.setColorAt(0.0, QColor(255, 248, 200));
-    gold.setColorAt(0.45, QColor(255, 210, 80));
-    gold.setColorAt(0.55, QColor(228, 150, 20));
-    gold.setColorAt(1.0, QColor(255, 205, 90));
     p.setPen(Qt::NoPen);
-    p.setBrush(gold);
+    p.setBrush(assetgen::goldGradient(box.center().y() - size / 2, box.center().y() + size / 2));
     p.drawPath(path);
 }
 

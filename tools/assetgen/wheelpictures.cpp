@@ -2,6 +2,7 @@
 // buttons, jokers, the countdown face and the logos. Game1 is violet and gold, Game2 teal and
 // cyan, both on the lobby's night-purple ground.
 #include "assetgen.h"
+#include "painting.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -39,31 +40,10 @@ Palette game2Palette()
             QColor(0x06, 0x2A, 0x44), QColor(0xC4, 0xF4, 0xFF)};
 }
 
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+using assetgen::canvas;
+using assetgen::glow;
 
-QFont font(double pixelSize, int weight = QFont::Black)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(pixelSize)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-void glow(QPainter &p, QPointF centre, double radius, QColor colour)
-{
-    QRadialGradient g(centre, radius);
-    g.setColorAt(0, colour);
-    colour.setAlpha(0);
-    g.setColorAt(1, colour);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(centre, radius, radius);
-}
+QFont font(double pixelSize, int weight = QFont::Black) { return assetgen::displayFont(pixelSize, weight); }
 
 // Text centred in `box`, outlined so that it reads on any ground.
 void label(QPainter &p, const QRectF &box, const QString &text, double size, const QBrush &fill, QColor outline,
@@ -83,15 +63,7 @@ void label(QPainter &p, const QRectF &box, const QString &text, double size, con
     p.drawPath(path);
 }
 
-QLinearGradient goldFill(double top, double bottom)
-{
-    QLinearGradient gold(0, top, 0, bottom);
-    gold.setColorAt(0.0, QColor(255, 248, 200));
-    gold.setColorAt(0.45, QColor(255, 210, 80));
-    gold.setColorAt(0.55, QColor(228, 150, 20));
-    gold.setColorAt(1.0, QColor(255, 205, 90));
-    return gold;
-}
+QLinearGradient goldFill(double top, double bottom) { return assetgen::goldGradient(top, bottom); }
 
 // A glass panel: dark translucent fill, a bright rim and a sheen on the upper half.
 void glassPanel(QPainter &p, const QRectF &r, double radius, const Palette &pal, double rim = 3)

@@ -13,12 +13,14 @@
 //   bench_screens [--seconds N] [--only NAME[,NAME...]]        (default 10 s per screen)
 //
 // Adding a screen is one entry in screens() below: its name, whether it needs a signed-in
-// retailer (the child signs in through the login screen, so the lobby is open), and a coroutine
-// that brings the screen up from the shown root and returns false when it cannot. Measuring
-// starts kSettleMs after it returns. For a game screen, e.g.:
+// retailer (the child signs in through the login screen, so the lobby is open), a coroutine that
+// brings the screen up from the shown root (given the seconds to be measured) and returns false
+// when it cannot, and the fewest frames to measure (the measurement runs on past N seconds until
+// it has them, a minute at most). Measuring starts kSettleMs after the coroutine returns. For a
+// game screen, e.g.:
 //
-//     {"game1 idle", true, [](MyApp &app) -> QCoro::Task<bool> {
-//          app.findChild<GameSelection *>()->card(0)->click(); // the game over the lobby
+//     {"game5 idle", true, [](MyApp &app, int) -> QCoro::Task<bool> {
+//          app.findChild<GameSelection *>()->card(4)->click(); // the game over the lobby
 //          co_return co_await waitFor([&] { return app.navigator()->depth() == 3; });
 //      }},
 #include "app/ui/application.h"
@@ -31,8 +33,10 @@
 #include "lobby/ui/loginscreen.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
+#include "round/timercubit.h"
 #include "services/animation/rivemanagers.h"
 #include "account/depositblinkingcubit.h"
+#include "wheel/ui/wheelscreen.h"
 #include "testbackend.h"
 
 #include <QAbstractButton>
@@ -158,8 +162,9 @@ QCoro::Task<bool> waitFor(std::function<bool()> done, std::chrono::milliseconds 
     co_return true;
 }
 
-// Measures for `seconds` and prints the result line; ends the event loop.
-QCoro::Task<> measure(int seconds)
+// Measures for `seconds` (longer, up to a minute more, until `minFrames` frames are in) and prints
+// the result line; ends the event loop.
+QCoro::Task<> measure(int seconds, int minFrames = 0)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(kSettleMs));
     FrameStats &s = stats();
@@ -168,6 +173,8 @@ QCoro::Task<> measure(int seconds)
     wall.start();
     s.measuring = true;
     co_await QCoro::sleepFor(std::chrono::seconds(seconds));
+    while (s.wallMs.size() < size_t(minFrames) && wall.elapsed() < (seconds + 60) * 1000)
+        co_await QCoro::sleepFor(100ms);
     s.measuring = false;
     const double cpu = usageCpuMs() - cpu0;
     rusage u{};
@@ -191,14 +198,15 @@ QCoro::Task<> measure(int seconds)
 struct Screen {
     const char *name;
     bool signIn;
-    std::function<QCoro::Task<bool>(MyApp &)> open;
+    std::function<QCoro::Task<bool>(MyApp &, int seconds)> open;
+    int minFrames = 0;
 };
 
 // A roulette game over the lobby; `motion` then keeps something moving for the measurement.
 template <class G, class ScreenType>
 Screen rouletteScreen(const char *name, std::function<void(ScreenType &)> motion)
 {
-    return {name, true, [motion](MyApp &app) -> QCoro::Task<bool> {
+    return {name, true, [motion](MyApp &app, int) -> QCoro::Task<bool> {
                 app.findChild<GameSelection *>()->card(G::index - 1)->click();
                 if (!co_await waitFor([&app] { return app.navigator()->depth() == 3; }))
                     co_return false;
@@ -237,13 +245,64 @@ void keepTogglingOverlay(ScreenType &screen)
     timer->start(700);
 }
 
+// The wheel spins to one number after another, its result band sliding (a spin takes 5 s).
+template <class G>
+void keepSpinningWheel(QWidget &screen)
+{
+    auto spin = [next = 0]() mutable {
+        auto &player = RiveManager<G>::instance();
+        player.playTimeline(QString::number(next));
+        player.playSliderTimeline(QStringLiteral("slider"));
+        next = (next + 7) % 10;
+    };
+    auto *timer = new QTimer(&screen);
+    QObject::connect(timer, &QTimer::timeout, &screen, spin);
+    timer->start(5200);
+    spin();
+}
+
+// A wheel game over the lobby. Idle: nothing moves between two countdown ticks, so measuring waits
+// for a count that leaves the whole measurement after the results reload at 53 and before the
+// red, blinking count from 10 (the spin at 0 and the pad's blink at 54 lie outside it).
+template <class G, class ScreenType>
+Screen wheelScreen(const char *name, bool spinning)
+{
+    return {name, true,
+            [spinning](MyApp &app, int seconds) -> QCoro::Task<bool> {
+                app.findChild<GameSelection *>()->card(G::index - 1)->click();
+                // Each task built in its own statement (GCC 12 and temporaries in a co_await).
+                QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
+                if (!co_await std::move(opened))
+                    co_return false;
+                auto *screen = dynamic_cast<ScreenType *>(app.navigator()->top());
+                if (!screen)
+                    co_return false;
+                QCoro::Task<bool> shown = waitFor([screen] { return screen->wheelWidget()->isShowingArtboard(); });
+                if (!co_await std::move(shown))
+                    co_return false;
+                if (spinning) {
+                    keepSpinningWheel<G>(*screen);
+                    co_return true;
+                }
+                const int from = std::min(50, 11 + (kSettleMs + 999) / 1000 + seconds);
+                QCoro::Task<bool> quiet = waitFor(
+                    [from] {
+                        const auto *t = std::get_if<TimerStateLoaded<G>>(&lookup<TimerCubit<G>>().state());
+                        return t && t->countdown <= 50 && t->countdown >= from;
+                    },
+                    70s);
+                co_return co_await std::move(quiet);
+            },
+            spinning ? 300 : 0};
+}
+
 std::vector<Screen> screens()
 {
     return {
-        {"login", false, [](MyApp &) -> QCoro::Task<bool> { co_return true; }},
+        {"login", false, [](MyApp &, int) -> QCoro::Task<bool> { co_return true; }},
         // The busiest lobby: a pending transfer's notice blinks over the travelling logo.
         {"lobby", true,
-         [](MyApp &) -> QCoro::Task<bool> {
+         [](MyApp &, int) -> QCoro::Task<bool> {
              lookup<DepositBlinkingCubit>().updateDeposit(QStringLiteral("1"), 1500.5);
              co_return true;
          }},
@@ -254,6 +313,11 @@ std::vector<Screen> screens()
         rouletteScreen<Game4, game4Screen>("game4 idle", nullptr),
         rouletteScreen<Game4, game4Screen>("game4 spin", keepSpinning<Game4, game4Screen>),
         rouletteScreen<Game4, game4Screen>("game4 table overlay", keepTogglingOverlay<game4Screen>),
+        // The whole window's frames while the wheel spins: at least 300 of them.
+        wheelScreen<Game1, Game1Screen>("game1 idle", false),
+        wheelScreen<Game1, Game1Screen>("game1 spin", true),
+        wheelScreen<Game2, Game2Screen>("game2 idle", false),
+        wheelScreen<Game2, Game2Screen>("game2 spin", true),
     };
 }
 
@@ -280,12 +344,12 @@ QCoro::Task<> driveScreen(const Screen &screen, const std::unique_ptr<MyApp> &ro
         QCoreApplication::exit(1);
         co_return;
     }
-    if (!co_await screen.open(*root)) {
+    if (!co_await screen.open(*root, seconds)) {
         std::printf("error the screen did not open\n");
         QCoreApplication::exit(1);
         co_return;
     }
-    co_await measure(seconds);
+    co_await measure(seconds, screen.minFrames);
 }
 
 int runScreenChild(int argc, char **argv, const QString &name, int seconds)
@@ -341,7 +405,7 @@ Result runChild(const QString &name, const QStringList &childArgs, const QString
     QElapsedTimer t;
     t.start();
     child.start(QCoreApplication::applicationFilePath(), childArgs);
-    const int limit = (seconds + 60) * 1000;
+    const int limit = (seconds + 180) * 1000; // a wheel's idle entry may wait a round for its count
     QByteArray pending;
     while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
         if (t.elapsed() > limit) {

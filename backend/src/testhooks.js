@@ -43,7 +43,9 @@ export class TestHooks {
       if (!rule) return next();
       rule.count -= 1;
       this.failures = this.failures.filter((f) => f.count > 0);
-      res.status(rule.status).json(rule.body);
+      const answer = () => res.status(rule.status).json(rule.body);
+      if (rule.delayMs > 0) setTimeout(answer, rule.delayMs);
+      else answer();
     };
   }
 
@@ -66,12 +68,15 @@ export class TestHooks {
       ok(res, { gameId: game.id, winningNumber: winner, xValue });
     });
     r.post('/fail', (req, res) => {
-      const { method = 'GET', path, status = 500, body = { success: false, message: 'Injected failure' }, count = 1 } = req.body;
+      const {
+        method = 'GET', path, status = 500, body = { success: false, message: 'Injected failure' }, count = 1, delayMs = 0,
+      } = req.body;
       if (typeof path !== 'string' || typeof method !== 'string' || !Number.isInteger(status) || status < 100 || status > 599
-        || !Number.isInteger(count) || count < 1) {
-        return fail(res, 400, 'Needs "path", and "method", "status", "count" of the right types');
+        || !Number.isInteger(count) || count < 1 || !Number.isInteger(delayMs) || delayMs < 0 || delayMs > 60000) {
+        return fail(res, 400, 'Needs "path", and "method", "status", "count", "delayMs" of the right types');
       }
-      this.failures.push({ method: method.toUpperCase(), path, status, body, count });
+      // delayMs: the answer comes that much later (a slow reply), the request still never reaching its route.
+      this.failures.push({ method: method.toUpperCase(), path, status, body, count, delayMs });
       ok(res);
     });
     r.post('/socket-error', (req, res) => {

@@ -161,7 +161,7 @@ void WheelRoundFlow<G>::afterFirstFrame()
     runDetached(last10_.fetchLast10Results());
     runDetached(xCounts_.getXValueCount());
     if (!roundFlags<G>().ticketSent)
-        runDetached(check_.checkLastBetData());
+        startCheck();
 }
 
 template <WheelGame G>
@@ -179,7 +179,7 @@ void WheelRoundFlow<G>::timerStep(int countdown)
     if (countdown == kQueriesAt) {
         runDetached(last10_.fetchLast10Results());
         runDetached(drawTime_.fetchDrawDateAndTime());
-        runDetached(check_.checkLastBetData());
+        startCheck();
         runDetached(xCounts_.getXValueCount());
     }
     if (countdown == kAutoBetOkAt && !flags.betsLocked) {
@@ -273,10 +273,25 @@ void WheelRoundFlow<G>::onWinningNumber()
 }
 
 template <WheelGame G>
+typename WheelRoundFlow<G>::CheckCounts &WheelRoundFlow<G>::checks()
+{
+    static CheckCounts counts;
+    return counts;
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::startCheck()
+{
+    ++checks().started;
+    runDetached(check_.checkLastBetData());
+}
+
+template <WheelGame G>
 void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
 {
     RoundFlags &flags = roundFlags<G>();
     if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
+        checks().settled = checks().started;
         if (winAmountOf(loaded->winAmount) > 0) {
             runDetached(storeWin(loadedWinner()));
             view_.startTakeBlinking();
@@ -294,6 +309,7 @@ void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
         return;
     }
     if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
+        checks().settled = checks().started;
         play([](AudioHelper &audio) { return audio.playLoseSound(); });
         view_.stopTakeBlinking();
         lastBetReset();
@@ -430,43 +446,41 @@ void WheelRoundFlow<G>::sendTicket(WheelBets bets)
     runDetached(ticket(std::move(bets)));
 }
 
-namespace {
-// A refusal leaves the stakes open; any other failure may have placed the ticket.
-template <class E>
-bool isRefusal(const E &failure)
-{
-    if constexpr (requires { failure.refused(); })
-        return failure.refused();
-    else
-        return true;
-}
-} // namespace
-
 template <WheelGame G>
 QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
 {
     // The flow may end (screen left) while the ticket is out; the view is told only while it lives.
     const std::weak_ptr<bool> alive = alive_;
     WheelFlowView *view = &view_;
+    // Checks started before the ticket went out may answer while it is out; they do not know it.
+    const unsigned startedBefore = checks().started;
     QString failure;
-    bool refused = true;
+    bool refused = false;
     try {
         auto send = BetPlaceData<G>::send(std::move(bets), auth_, store_, balance_);
         co_await std::move(send);
         co_return;
     } catch (const BetPlacementError &error) {
         failure = error.message();
-        refused = isRefusal(error);
+        refused = error.refused();
     } catch (...) {
         logException(std::current_exception(), source<G>("betOk"));
         failure = QStringLiteral("Unexpected error during bet placement");
-        refused = false;
     }
-    logError(failure, source<G>("betOk"));
-    if (!refused) {
+    if (refused) {
+        // The backend did not take the stakes: they stay on the table while betting is open.
+        logError(failure + QStringLiteral(" (refused)"), source<G>("betOk"));
+    } else if (checks().settled <= startedBefore) {
         // The backend may hold the ticket: nothing may be sent again or given back until the
         // round's last-bet check settles it.
+        logError(failure + QStringLiteral(" (outcome unknown; betting locked until the last-bet check)"),
+                 source<G>("betOk"));
         roundFlags<G>().betsLocked = true;
+    } else {
+        // A last-bet check started after the ticket went out has answered: its outcome is known,
+        // and a lock now would close the next round.
+        logError(failure + QStringLiteral(" (outcome unknown; settled by the last-bet check meanwhile)"),
+                 source<G>("betOk"));
     }
     if (!alive.expired())
         view->showTicketFailure(failure);

@@ -113,6 +113,14 @@ private:
         std::optional<QString> xValue;
     };
     static QCoro::Task<std::optional<PendingWin>> readPendingWin();
+    // Last-bet checks of this game in this process: how many the flow started, and how many of
+    // those had started when the latest answer (a loaded state or the claimed one) came.
+    struct CheckCounts {
+        unsigned started = 0;
+        unsigned settled = 0;
+    };
+    static CheckCounts &checks();
+    void startCheck();
 
     bool bettingClosed() const;
     // The loaded winning number and x-value, if the state holds a usable one.

@@ -15,11 +15,13 @@ private Q_SLOTS:
     void cleanup() { cases_.cleanup(); }
 
     void cardOpensTheGame() { cases_.cardOpensTheGame(); }
+    void layoutAtBothSizes() { cases_.layoutAtBothSizes(); }
     void automaticBetOkSendsTheStakes() { cases_.automaticBetOkSendsTheStakes(); }
     void noStakesFromTen() { cases_.noStakesFromTen(); }
     void betOkTaps_data() { cases_.betOkTapsData(); }
     void betOkTaps() { cases_.betOkTaps(); }
-    void refusedTicketShowsItsMessage() { cases_.refusedTicketShowsItsMessage(); }
+    void failedTicket_data() { cases_.failedTicketData(); }
+    void failedTicket() { cases_.failedTicket(); }
     void leavingTheScreen_data() { cases_.leavingTheScreenData(); }
     void leavingTheScreen() { cases_.leavingTheScreen(); }
     void lossClearsAndPreviousBetRestores() { cases_.lossClearsAndPreviousBetRestores(); }

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace tarvo::test {
 
 namespace wheelcases {
@@ -70,10 +72,18 @@ class WheelScreenCases {
             n += all[i].toObject().value("path").toString() == path;
         return n;
     }
+    // The retailer's balance on the backend; NaN when the admin tool cannot read it (it is tried
+    // again: the server may hold its database's write lock for a moment).
     double backendBalance()
     {
-        const QString out = backend_.admin({"balance", "--username", user_});
-        return QJsonDocument::fromJson(out.toUtf8()).object().value("balance").toDouble();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const QString out = backend_.admin({"balance", "--username", user_});
+            const QJsonValue balance = QJsonDocument::fromJson(out.toUtf8()).object().value("balance");
+            if (balance.isDouble() || balance.isString())
+                return balance.toVariant().toDouble();
+            QTest::qWait(200);
+        }
+        return std::nan("");
     }
     int pauseRounds()
     {
@@ -134,14 +144,17 @@ class WheelScreenCases {
         if (!screen || !pauseBetween(15, 45))
             return nullptr;
         // The entry's last-bet check (or the one at 53) has opened betting.
-        if (!QTest::qWaitFor([] { return !roundFlags<G>().betsLocked; }, 5000))
+        if (!QTest::qWaitFor([] { return !roundFlags<G>().betsLocked; }, 10000))
             return nullptr;
         return screen;
     }
 
     void resetGame()
     {
+        // As after a start: betting stays closed until the entry's last-bet check has answered
+        // (its answer clears the table, so stakes placed before it would go).
         roundFlags<G>() = {};
+        roundFlags<G>().betsLocked = true;
         auto &bets = lookup<WheelBetCubit<G>>();
         bets.clearCurrentBetsAfterBetOk();
         bets.clearPrevBets();
@@ -188,6 +201,25 @@ class WheelScreenCases {
         return QTest::qWaitFor([] { return roundFlags<G>().ticketConfirmed; }, 10000);
     }
 
+    // Where the part of `picture` that is at least half opaque lands when drawn into `target`.
+    static QRectF opaquePart(const QImage &picture, const QRectF &target)
+    {
+        const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) >= 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                    break;
+                }
+            }
+        }
+        const double sy = target.height() / image.height();
+        return QRectF(target.left(), target.top() + top * sy, target.width(), (bottom - top) * sy);
+    }
+
     void shoot(QWidget *screen, const QString &name)
     {
         for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
@@ -207,7 +239,8 @@ public:
         QVERIFY(blockDir_.isValid());
         GameBlockDBHelper::setDirectoryForTesting(blockDir_.path());
         QVERIFY2(backend_.start(), qPrintable(backend_.error()));
-        QVERIFY(backend_.createRetailer(user_, password_, 100000));
+        // Less than ten numbers' limits, so that stakes can exceed it.
+        QVERIFY(backend_.createRetailer(user_, password_, 40000));
         test::awaitTask(AudioHelper::instance().initialize());
         app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
         QVERIFY(app_);
@@ -232,7 +265,14 @@ public:
 
     void cleanup()
     {
+        backend_.thaw();
+        DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
         resumeRounds();
+        // Every case starts from the backend's balance (a case may have shown another).
+        if (const double balance = backendBalance(); !std::isnan(balance)) {
+            session().balance = balance;
+            lookup<BalanceCubit>().updateBalance(balance);
+        }
         while (navigator()->depth() > 2)
             navigator()->pop();
         QTest::qWait(0);
@@ -248,6 +288,44 @@ public:
             QCOMPARE(screen->objectName(), QString(G::name) + QStringLiteral("Screen"));
             QCOMPARE(screen->topPanel()->text(TopPanel::User), session().loggedInUsername);
             closeGame(screen);
+    }
+
+    // At both sizes: the top panel's pictures keep off the window's edge and off the counts below,
+    // and Game2's brand keeps off the wheel's hub and result band.
+    void layoutAtBothSizes()
+    {
+        auto *screen = openGame();
+        QVERIFY(screen);
+        const anim::ArtboardDesc &artboard = RiveManager<G>::instance().artboard()->description();
+        const auto *view = screen->wheelWidget()->template findChild<QWidget *>(QStringLiteral("artboard"));
+        QVERIFY(view);
+        const char *const panels[] = {"userid.png", "point.png", "gameid.png", "datetime.png", "winning.png"};
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            app_->resize(size);
+            QTRY_COMPARE(screen->size(), size);
+            const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            for (int i = 0; i < TopPanel::FieldCount; ++i) {
+                const QImage picture = loadAssetPixmap(screen->look().asset(QLatin1String(panels[i]))).toImage();
+                const QRectF drawn = screen->topPanel()->pictureRect(TopPanel::Field(i));
+                const QRectF shown = opaquePart(picture, drawn).translated(screen->topPanel()->pos());
+                QVERIFY2(shown.top() >= 3, qPrintable(QLatin1String(panels[i]) + at));
+                if (shown.right() > screen->jokers()->x())
+                    QVERIFY2(shown.bottom() <= screen->jokers()->y(), qPrintable(QLatin1String(panels[i]) + at));
+            }
+            TarvoWidget *brand = screen->tarvoWidget();
+            if (!brand)
+                continue;
+            const QRectF viewRect(view->mapTo(screen, QPoint(0, 0)), QSizeF(view->size()));
+            const double scale = viewRect.width() / artboard.size.width();
+            auto onScreen = [&](const QRectF &r) {
+                return QRectF(viewRect.topLeft() + r.topLeft() * scale, r.size() * scale);
+            };
+            const QRectF band = onScreen(artboard.band.rect);
+            const QPointF hub = onScreen(QRectF(artboard.wheel.center, QSizeF())).topLeft();
+            const QRectF logo = brand->logoRect().translated(brand->pos());
+            QVERIFY2(logo.top() > band.bottom() && logo.top() > hub.y(), qPrintable(QStringLiteral("logo") + at));
+            QVERIFY2(brand->nameRect().translated(brand->pos()).top() > band.bottom(), qPrintable(QStringLiteral("name") + at));
+        }
     }
 
     // Stakes placed by taps and a hold go out as one ticket at 11, with exactly those stakes.
@@ -334,26 +412,144 @@ public:
                 QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), QJsonObject({{"5", 20}}));
     }
 
-    // A refused ticket: its message shows for 4 s, the stakes stay and betting stays open.
-    void refusedTicketShowsItsMessage()
+    // A ticket that fails shows why for 4 s. A refusal leaves the stakes on the table with betting
+    // open; an unknown outcome locks them (no resend, no cancel) until the round's last-bet check
+    // settles them, unless a check started after the ticket has already answered. A reply whose
+    // "success" is true is an accepted ticket although its balance does not read.
+    enum class Outcome { Refused, Unknown, SettledMeanwhile, Accepted };
+    void failedTicketData()
     {
-            auto *screen = openWithBettingOpen();
-            QVERIFY(screen);
-            const QString refusal = QStringLiteral("Stake refused for this test");
-            backend_.hook("POST", "/test/fail",
-                          {{"method", "POST"}, {"path", wheelcases::kConfirm}, {"status", 400},
-                           {"body", QJsonObject{{"success", false}, {"message", refusal}}}});
+        QTest::addColumn<QJsonObject>("fail"); // the /test/fail rule; empty: none
+        QTest::addColumn<bool>("overBalance"); // stakes above the backend's balance
+        QTest::addColumn<bool>("frozen");      // the backend stopped (SIGSTOP) while the ticket is out
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("outcome");
+        auto rule = [](int status, const QJsonValue &body, int delayMs = 0) {
+            return QJsonObject{{"method", "POST"}, {"path", wheelcases::kConfirm}, {"status", status}, {"body", body},
+                               {"delayMs", delayMs}};
+        };
+        const QJsonObject none;
+        const QString garbage = QStringLiteral("<html>gateway</html>");
+        QTest::newRow("refused: a status with a body")
+            << rule(400, QJsonObject{{"success", false}, {"message", "Stake refused for this test"}}) << false << false
+            << "Stake refused for this test" << int(Outcome::Refused);
+        QTest::newRow("refused: success not true")
+            << rule(200, QJsonObject{{"success", false}, {"message", "Draw closed for this test"}}) << false << false
+            << "Draw closed for this test" << int(Outcome::Refused);
+        QTest::newRow("refused by the backend: stakes above the balance")
+            << none << true << false << "Insufficient balance" << int(Outcome::Refused);
+        QTest::newRow("unknown: a status without a body")
+            << rule(502, QJsonValue::Null) << false << false << "Server error (HTTP 502)" << int(Outcome::Unknown);
+        QTest::newRow("unknown: a reply that does not read")
+            << rule(200, garbage) << false << false << "Bet placement failed" << int(Outcome::Unknown);
+        QTest::newRow("unknown: no reply in time")
+            << none << false << true << "No answer in time" << int(Outcome::Unknown);
+        QTest::newRow("unknown, after the next round's check")
+            << rule(200, garbage, 6000) << false << false << "Bet placement failed" << int(Outcome::SettledMeanwhile);
+        QTest::newRow("accepted with an unreadable balance")
+            << rule(200, QJsonObject{{"success", true}, {"data", QJsonObject{{"ticketId", "77"}, {"balance", "n/a"}}}})
+            << false << false << QString() << int(Outcome::Accepted);
+    }
+    void failedTicket()
+    {
+        QFETCH(QJsonObject, fail);
+        QFETCH(bool, overBalance);
+        QFETCH(bool, frozen);
+        QFETCH(QString, message);
+        QFETCH(int, outcome);
+        const auto expected = Outcome(outcome);
+        const QString betting = QStringLiteral("Please Bet To Start Game. Minimum Bet=5");
+        auto *screen = openGame();
+        QVERIFY(screen);
+        // The slow reply must come after the next round's check at 53 and well before its 10.
+        QVERIFY(expected == Outcome::SettledMeanwhile ? pauseBetween(25, 35) : pauseBetween(15, 45));
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000); // the entry's check has answered
+        auto &bets = lookup<WheelBetCubit<G>>();
+        auto &balance = lookup<BalanceCubit>();
+        const double backendBefore = backendBalance();
+        QVERIFY(backendBefore > 0);
+        if (overBalance) {
+            // The balance shown is older than the backend's: the terminal lets the stakes through.
+            session().balance = backendBefore + 100000;
+            balance.updateBalance(session().balance);
+            QTest::mouseClick(screen->chips(), Qt::LeftButton, {}, screen->chips()->cellRect(4).center().toPoint());
+            QCOMPARE(bets.state().currentChipValue, 1000);
+            for (int n = 0; n <= 9 && bets.state().totalAmount <= backendBefore; ++n)
+                stake(screen, QString::number(n), 5);
+            QVERIFY(bets.state().totalAmount > backendBefore);
+        } else {
             stake(screen, "8", 3);
-            QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::BetOk), Qt::LeftButton);
-            QTRY_COMPARE(screen->messagebox()->text(), refusal);
+        }
+        const WheelBets staked = bets.state().bets;
+        const double shownStaked = balance.shownBalance();
+        forceWinner(0, 1); // where the stakes did go in, a loss
+        const int from = int(requests().size());
+        if (!fail.isEmpty())
+            backend_.hook("POST", "/test/fail", fail);
+        QTimer thaw;
+        if (frozen) {
+            // Stopped until after the ticket's time-out, answering again for the balance read after it.
+            DioClient::instance().setDefaultTimeout(std::chrono::milliseconds(3000));
+            DioClient::instance().dio().clearConnectionCache();
+            thaw.setSingleShot(true);
+            QObject::connect(&thaw, &QTimer::timeout, [this] { backend_.thaw(); });
+            backend_.freeze();
+            thaw.start(3500);
+        }
+        QAbstractButton *betOk = screen->rightsideButtons()->button(RightsideButtons::BetOk);
+        QTest::mouseClick(betOk, Qt::LeftButton);
+        if (expected == Outcome::SettledMeanwhile)
+            resumeRounds();
+
+        if (expected == Outcome::Accepted) {
+            QTRY_VERIFY(roundFlags<G>().ticketConfirmed);
+            QVERIFY(roundFlags<G>().betsLocked);
+            QCOMPARE(screen->topPanel()->text(TopPanel::Ticket), QStringLiteral("77"));
+            resumeRounds(); // the line follows the flags with the next countdown value
+            QTRY_COMPARE(screen->messagebox()->text(), QStringLiteral("Bet Placed Successfully ..."));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messagebox()->text(), message, 10000);
+        DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 4000);
+        switch (expected) {
+        case Outcome::Refused:
+            // Open: the stakes may be sent again or taken back.
             QVERIFY(!roundFlags<G>().betsLocked);
-            QCOMPARE(lookup<WheelBetCubit<G>>().state().bets.value("8"), 30);
-            QTRY_COMPARE_WITH_TIMEOUT(screen->messagebox()->text(), QStringLiteral("Please Bet To Start Game. Minimum Bet=5"),
-                                      6000);
-            // Betting is still open: the retailer can cancel.
-            QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 4000);
+            QCOMPARE(bets.state().bets, staked);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->messagebox()->text(), betting, 5000);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
-            QVERIFY(lookup<WheelBetCubit<G>>().state().bets.isEmpty());
+            QVERIFY(bets.state().bets.isEmpty());
+            QCOMPARE(balance.shownBalance(), shownStaked + staked.total());
+            break;
+        case Outcome::Unknown: {
+            // Locked: neither sent again nor given back.
+            QVERIFY(roundFlags<G>().betsLocked);
+            QTest::mouseClick(betOk, Qt::LeftButton);
+            QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
+            QCOMPARE(bets.state().bets, staked);
+            QTest::qWait(300);
+            QCOMPARE(tickets(G::id, from).size(), frozen ? 0 : 1);
+            // The balance read again after the failure is the backend's; the check at 53 settles the stakes.
+            QTRY_COMPARE(screen->topPanel()->text(TopPanel::Balance), QString::number(backendBalance(), 'f', 2));
+            resumeRounds();
+            QTRY_VERIFY_WITH_TIMEOUT(bets.state().bets.isEmpty() && !roundFlags<G>().betsLocked, 15000);
+            QCOMPARE(backendBalance(), backendBefore);
+            break;
+        }
+        case Outcome::SettledMeanwhile:
+            // The check of the next round has settled the stakes; the late failure closes nothing.
+            QVERIFY(!roundFlags<G>().betsLocked);
+            QVERIFY(bets.state().bets.isEmpty());
+            pauseRounds();
+            if (shownCountdown().value_or(0) > 10) {
+                stake(screen, "4", 1);
+                QCOMPARE(bets.state().bets.value("4"), 10);
+            }
+            break;
+        case Outcome::Accepted:
+            break;
+        }
     }
 
     // Close while betting is open gives the stakes back; while it is closed they stay.

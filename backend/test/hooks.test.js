@@ -21,6 +21,16 @@ test('the fail hook answers the next matching requests as told, then lets them t
   assert.equal((await c.post('/test/fail', { path: 5 })).status, 400);
 });
 
+test('a delayed failure answers only after its delay', async () => {
+  const c = await loggedIn(server, 'TA702');
+  await c.post('/test/fail', { method: 'GET', path: '/api/game/last10Results/2', status: 502, body: null, delayMs: 300 });
+  const started = Date.now();
+  const res = await c.get('/api/game/last10Results/2');
+  assert.equal(res.status, 502);
+  assert.ok(Date.now() - started >= 290, 'answered before its delay');
+  assert.equal((await c.post('/test/fail', { path: '/x', delayMs: -1 })).status, 400);
+});
+
 test('the request log keeps method, path, query and body in order', async () => {
   const c = await loggedIn(server, 'TA701');
   await c.get('/api/game/getGameDrawTimeAndDate/4?x=1');

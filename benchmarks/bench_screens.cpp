@@ -263,7 +263,7 @@ void keepSpinningWheel(QWidget &screen)
 
 // A wheel game over the lobby. Idle: nothing moves between two countdown ticks, so measuring waits
 // for a count that leaves the whole measurement after the results reload at 53 and before the
-// red, blinking count from 10 (the spin at 0 and the pad's blink at 54 lie outside it).
+// red, blinking count from 10 (the spin at 0 lies outside it), with the pad's blink stopped.
 template <class G, class ScreenType>
 Screen wheelScreen(const char *name, bool spinning)
 {
@@ -291,7 +291,11 @@ Screen wheelScreen(const char *name, bool spinning)
                         return t && t->countdown <= 50 && t->countdown >= from;
                     },
                     70s);
-                co_return co_await std::move(quiet);
+                if (!co_await std::move(quiet))
+                    co_return false;
+                // A winning number seen at 0 blinks on the pad from 54 until a tap or 10; as after a tap.
+                screen->stopAllBlinking();
+                co_return true;
             },
             spinning ? 300 : 0};
 }

@@ -97,6 +97,14 @@ void TestBackend::stop()
     process_.reset();
 }
 
+void TestBackend::kill()
+{
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(process_->processId()), SIGKILL);
+    process_->waitForFinished(5000);
+}
+
 void TestBackend::freeze()
 {
     if (process_)

@@ -30,6 +30,8 @@ public:
     void stop();
     // Restarts on the same port, database and certificates.
     bool restart();
+    // SIGKILL: no chance to answer, flush or close anything. restart() brings it back.
+    void kill();
     // SIGSTOP / SIGCONT: a frozen server for heartbeat tests.
     void freeze();
     void thaw();

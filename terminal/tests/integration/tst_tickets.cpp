@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QUuid>
 
 using namespace tarvo;
 
@@ -158,6 +159,27 @@ private Q_SLOTS:
         });
     }
 
+    // Each ticket carries a key of its own, which the backend uses to store a resent ticket once.
+    void eachTicketCarriesItsOwnKey()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        StoreGame2TicketCubit store;
+        BalanceCubit balance;
+        CountingAuth auth;
+        const int from = backend_.requestCount();
+        QStringList tickets;
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject reply = test::awaitTask(Game2BetPlaceData::send(tenOn<Game2>("4"), auth, store, balance));
+            tickets << reply["data"].toObject()["ticketId"].toString();
+        }
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2);
+        for (const QJsonObject &body : sent)
+            QVERIFY2(!QUuid::fromString(body["idempotencyKey"].toString()).isNull(), qPrintable(body["idempotencyKey"].toString()));
+        QVERIFY(sent[0]["idempotencyKey"] != sent[1]["idempotencyKey"]);
+        QVERIFY(tickets[0] != tickets[1]);
+    }
+
     void numericTicketIdIsStoredAsText()
     {
         StoreGame1TicketCubit store;
@@ -182,7 +204,9 @@ private Q_SLOTS:
         int from = backend_.requestCount();
         test::awaitTask(Game3BetPlaceData::send(tenOn<Game3>("17"), signIn, store, balance));
         QCOMPARE(backend_.requestsTo("POST", "/api/auth/refresh-token", from), 1);
-        QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 2);
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1]["idempotencyKey"], sent[0]["idempotencyKey"]); // the repeat is the same ticket
         QVERIFY(std::holds_alternative<StoreTicketLoaded>(store.state()));
 
         // A second 401 ends the send with the reply's message.

@@ -130,13 +130,14 @@ class TestRestarts : public QObject {
         return counts;
     }
 
-    // Failed attempts count from the last Engine.IO session that opened, as in the official client.
+    // Failed attempts count from the last Engine.IO session that opened, as in the official client:
+    // the first loss after an open (a close, or an error before the CONNECT reply) is attempt 0.
     void recordDelay(bool lostConnection)
     {
-        failures_ = lostConnection ? 0 : failures_ + 1;
         const auto ms = sessionSocket().pendingReconnectDelayMs();
         if (ms)
             delays_.append({failures_, *ms});
+        ++failures_;
         trace_ << QStringLiteral("%1 %2").arg(lostConnection ? "close" : "error").arg(ms ? QString::number(*ms) : "-");
     }
 
@@ -214,6 +215,14 @@ class TestRestarts : public QObject {
             QTest::qWait(randomBetween(1000, 4000));
         QVERIFY2(backend_.backend().restart(), qPrintable(backend_.error()));
         QTRY_VERIFY_WITH_TIMEOUT(sessionSocket().connected(), kWaitMs);
+        // However the tickets in flight ended, once the link is back the balance shown is the backend's.
+        QTRY_VERIFY_WITH_TIMEOUT(allDone(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(registry_.get<BalanceCubit>().shownBalance(), storedBalance(), kWaitMs);
+    }
+
+    bool allDone() const
+    {
+        return std::all_of(attempts_.begin(), attempts_.end(), [](const auto &a) { return a->done; });
     }
 
 private Q_SLOTS:
@@ -263,8 +272,7 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(attempts_.begin(), attempts_.end(), [](const auto &a) { return a->done; }),
-                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(allDone(), kWaitMs);
 
         // Every loss of the link scheduled one reconnection, within the back-off bounds.
         QVERIFY2(delays_.size() >= kRestarts, qPrintable(QString::number(delays_.size())));

@@ -35,7 +35,8 @@ using namespace tarvo;
 
 namespace {
 
-constexpr int kRestarts = 20;
+constexpr int kRestarts = 20; // the scripted one and 19 at random moments
+constexpr int kStoredUnanswered = 9; // the stake of the ticket whose reply the backend never sent
 constexpr int kWaitMs = 20000;
 constexpr qint64 kUnitsPerRupee = 10'000'000; // the backend's money unit
 // The reconnection settings the terminal is meant to use (those of the official client).
@@ -196,6 +197,23 @@ class TestRestarts : public QObject {
         sessionSocket().off(id);
     }
 
+    // The backend stores a ticket and dies before its reply leaves. While it is away the terminal
+    // cannot learn the outcome, nor read its balance; once it is back, the balance shown catches up.
+    void dieAfterStoringATicket()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        auto attempt = std::make_shared<Attempt>(Game2::id, kStoredUnanswered);
+        attempts_ << attempt;
+        backend_.backend().hook("POST", "/test/drop-reply",
+                                QJsonObject{{"path", "/api/game/confirmBet"}, {"exit", true}});
+        runDetached(sendTicket<Game2>(registry_, attempt));
+        QTRY_VERIFY_WITH_TIMEOUT(attempt->done, kWaitMs);
+        QVERIFY2(attempt->ticketId.isEmpty(), "the reply never left the backend");
+        QVERIFY2(backend_.backend().restart(), qPrintable(backend_.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(sessionSocket().connected(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(registry_.get<BalanceCubit>().shownBalance(), storedBalance(), kWaitMs);
+    }
+
     // One restart at a random moment: sometimes with a ticket in flight, sometimes after the
     // backend stayed away long enough for reconnection attempts to fail.
     void killAndRestart(int round)
@@ -267,11 +285,11 @@ private Q_SLOTS:
         const QMap<QString, int> handlersBefore = handlerCounts();
         QCOMPARE(handlersBefore.value(QStringLiteral("countdown")), 4); // one per game's timer
 
-        for (int round = 0; round < kRestarts; ++round) {
+        dieAfterStoringATicket();
+        for (int round = 1; round < kRestarts && !QTest::currentTestFailed(); ++round)
             killAndRestart(round);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(allDone(), kWaitMs);
 
         // Every loss of the link scheduled one reconnection, within the back-off bounds.
@@ -300,6 +318,7 @@ private Q_SLOTS:
         for (auto it = rows.begin(); it != rows.end(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("game %1 stake %2 stored %3 times")
                                                      .arg(it.key().first).arg(it.key().second).arg(it.value())));
+        QCOMPARE(rows.value({Game2::id, kStoredUnanswered}), 1);
         int accepted = 0;
         for (const auto &a : attempts_) {
             if (!a->ticketId.isEmpty()) {

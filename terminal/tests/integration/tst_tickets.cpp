@@ -180,6 +180,38 @@ private Q_SLOTS:
         QVERIFY(tickets[0] != tickets[1]);
     }
 
+    // The reply of a stored ticket is lost (the connection closes): the HTTP stack sends the ticket
+    // again, and the backend answers the repeat as the first, so it is stored and charged once.
+    void ticketWhoseReplyIsLostIsStoredOnce()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        StoreGame1TicketCubit store;
+        BalanceCubit balance;
+        CountingAuth auth;
+        const QString user = backend_.username();
+        const auto count = [&] {
+            return backend_.backend()
+                .queryValue("SELECT COUNT(*) FROM tickets t JOIN users u ON u.id = t.user_id WHERE u.username = ?", {user})
+                .toInt();
+        };
+        const auto stored = [&] {
+            return backend_.backend().queryValue("SELECT balance FROM users WHERE username = ?", {user}).toLongLong();
+        };
+        const int ticketsBefore = count();
+        const qint64 before = stored();
+        backend_.backend().hook("POST", "/test/drop-reply", QJsonObject{{"path", "/api/game/confirmBet"}});
+        const int from = backend_.requestCount();
+        const QJsonObject reply = test::awaitTask(Game1BetPlaceData::send(tenOn<Game1>("6"), auth, store, balance));
+
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2); // the resend
+        QCOMPARE(sent[1]["idempotencyKey"], sent[0]["idempotencyKey"]);
+        QCOMPARE(count(), ticketsBefore + 1);
+        QCOMPARE(stored(), before - 10 * 10'000'000LL);
+        QCOMPARE(ticketId(store), reply["data"].toObject()["ticketId"].toString());
+        QCOMPARE(balance.shownBalance() * 10'000'000, double(stored()));
+    }
+
     void numericTicketIdIsStoredAsText()
     {
         StoreGame1TicketCubit store;

@@ -35,7 +35,7 @@ using namespace tarvo;
 
 namespace {
 
-constexpr int kRestarts = 20; // the scripted one and 19 at random moments
+constexpr int kRestarts = 20; // at random moments, after the scripted one
 constexpr int kStoredUnanswered = 9; // the stake of the ticket whose reply the backend never sent
 constexpr int kWaitMs = 20000;
 constexpr qint64 kUnitsPerRupee = 10'000'000; // the backend's money unit
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(handlersBefore.value(QStringLiteral("countdown")), 4); // one per game's timer
 
         dieAfterStoringATicket();
-        for (int round = 1; round < kRestarts && !QTest::currentTestFailed(); ++round)
+        for (int round = 0; round < kRestarts && !QTest::currentTestFailed(); ++round)
             killAndRestart(round);
         if (QTest::currentTestFailed())
             return;

@@ -4,6 +4,7 @@ import { startTestServer, loggedIn, PASSWORD } from './helpers.js';
 import { parseAmount, parseCashAmount, formatUnits, ticketCharge, UNITS_PER_RUPEE } from '../src/money.js';
 import { GAMES, outcomes, settle } from '../src/games.js';
 import { openDb, GroupCommit, getMeta, setMeta } from '../src/db.js';
+import { rng } from '../load/rng.js';
 
 test('amounts parse to exact units and format back', () => {
   const cases = [
@@ -79,18 +80,6 @@ test('each game returns less than the stake: the exact return to player', () => 
 let server;
 before(async () => { server = await startTestServer({ manualClock: true }); });
 after(() => server.stop());
-
-// A small deterministic generator so that a failing session can be replayed.
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 test('every balance equals its ledger over a randomised session of many tickets', async () => {
   const rand = rng(20240601);

@@ -222,6 +222,24 @@ private Q_SLOTS:
         forGame(&TestRouletteScreens::tableOverlayOf<Game3>, &TestRouletteScreens::tableOverlayOf<Game4>);
     }
 
+    // A ticket that fails shows its text for 4 s. A refusal reopens betting with the stakes on
+    // the table; a lost reply keeps them locked for the round's check to settle.
+    void failedTicket_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<bool>("reopens");
+        QTest::addColumn<QString>("shown");
+        const QJsonObject declined{{"success", false}, {"message", "Insufficient balance"}};
+        for (int game : {3, 4}) {
+            const QByteArray name = "Game" + QByteArray::number(game);
+            QTest::newRow(name + " refused") << game << 200 << QJsonValue(declined) << true << "Insufficient balance";
+            QTest::newRow(name + " no readable answer") << game << 502 << QJsonValue() << false << "Server error (HTTP 502)";
+        }
+    }
+    void failedTicket() { forGame(&TestRouletteScreens::failedTicketOf<Game3>, &TestRouletteScreens::failedTicketOf<Game4>); }
+
 private:
     using Case = void (TestRouletteScreens::*)();
     void forGame(Case game3, Case game4)
@@ -415,6 +433,46 @@ private:
         QVERIFY(!screen->isTableEnlarged());
         screen->flow().tapTable();
         QVERIFY(!screen->isTableEnlarged());
+    }
+
+    template <class G>
+    void failedTicketOf()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(bool, reopens);
+        QFETCH(QString, shown);
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(7, 100);
+        backend_.hook("POST", "/test/fail",
+                      {{"method", "POST"}, {"path", "/api/game/confirmBet"}, {"status", status}, {"body", body}, {"count", 1}});
+        tap(screen->betOkButton());
+        QTRY_COMPARE(screen->messageLine()->text(), shown);
+        QCOMPARE(roundFlags<G>().betsLocked, !reopens);
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+        QVERIFY(storedTicket<G>().isEmpty());
+
+        tap(screen->cancelButton());
+        QCOMPARE(bets.state().numberBets.isEmpty(), reopens);
+        // After 4 s the line's own rules: nothing to say while the stakes wait locked.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), reopens ? kPleaseBetText : QString(), 6000);
+        if (!reopens) {
+            // The stakes cannot be sent again while the outcome is unknown.
+            const int tickets = ticketRequests();
+            tap(screen->betOkButton());
+            QTest::qWait(200);
+            QCOMPARE(ticketRequests(), tickets);
+        } else {
+            // Refused and cancelled: the stakes are back and may be placed and sent again.
+            QCOMPARE(session().balance, 1000.0);
+            bets.placeBet(7, 100);
+            tap(screen->betOkButton());
+            QTRY_VERIFY(!storedTicket<G>().isEmpty());
+            QCOMPARE(paisa(backendBalance()), paisa(900.0));
+        }
     }
 
     static qint64 paisa(double rupees) { return qRound64(rupees * 100); }

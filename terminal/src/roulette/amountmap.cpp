@@ -9,8 +9,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr qint64 kUnitsPerRupee = 10000000; // ten-millionths
-
 // Writes units as a decimal with exactly 7 places and reads it back, without a rounding step.
 double fromUnits(qint64 units)
 {
@@ -23,27 +21,9 @@ double fromUnits(qint64 units)
 template <class G>
 NumberAmounts sharedInUnits(const BetMap &source)
 {
-    constexpr int highest = RouletteTraits<G>::highestNumber;
-    qint64 acc[highest + 1] = {};
-    for (const auto &[key, amount] : source) {
-        const QList<int> numbers = coveredNumbers<G>(key);
-        if (numbers.isEmpty())
-            continue;
-        const qint64 total = qint64(amount) * kUnitsPerRupee;
-        const qint64 count = numbers.size();
-        const qint64 share = total / count;
-        qint64 remainder = total % count;
-        if (remainder < 0)
-            remainder += count;
-        for (int i = 0; i < numbers.size(); ++i) {
-            const int n = numbers[i];
-            if (n < 0 || n > highest)
-                continue;
-            acc[n] += share + (i == 0 ? remainder : 0);
-        }
-    }
+    const std::vector<qint64> acc = numberUnits<G>(source);
     NumberAmounts out;
-    for (int n = 0; n <= highest; ++n) {
+    for (int n = 0; n < int(acc.size()); ++n) {
         if (acc[n] != 0)
             out.append(numberText(n), fromUnits(acc[n]));
     }
@@ -74,6 +54,31 @@ NumberAmounts sharedAsDecimals(const BetMap &source)
 } // namespace
 
 template <class G>
+std::vector<qint64> numberUnits(const BetMap &source)
+{
+    constexpr int highest = RouletteTraits<G>::highestNumber;
+    std::vector<qint64> acc(highest + 1, 0);
+    for (const auto &[key, amount] : source) {
+        const QList<int> numbers = coveredNumbers<G>(key);
+        if (numbers.isEmpty())
+            continue;
+        const qint64 total = qint64(amount) * kUnitsPerRupee;
+        const qint64 count = numbers.size();
+        const qint64 share = total / count;
+        qint64 remainder = total % count;
+        if (remainder < 0)
+            remainder += count;
+        for (int i = 0; i < numbers.size(); ++i) {
+            const int n = numbers[i];
+            if (n < 0 || n > highest)
+                continue;
+            acc[n] += share + (i == 0 ? remainder : 0);
+        }
+    }
+    return acc;
+}
+
+template <class G>
 NumberAmounts numberAmounts(const BetMap &source)
 {
     if constexpr (RouletteTraits<G>::integerShares)
@@ -92,6 +97,8 @@ std::map<int, double> keyShares(int key, int amount)
     return shares;
 }
 
+template std::vector<qint64> numberUnits<Game3>(const BetMap &);
+template std::vector<qint64> numberUnits<Game4>(const BetMap &);
 template NumberAmounts numberAmounts<Game3>(const BetMap &);
 template NumberAmounts numberAmounts<Game4>(const BetMap &);
 template std::map<int, double> keyShares<Game3>(int, int);

@@ -1,6 +1,7 @@
 #include "roulette/betkeys.h"
 
 #include "roulette/roulettetraits.h"
+#include "roulette/tablelayout.h"
 
 #include <algorithm>
 
@@ -16,16 +17,10 @@ QList<int> range(int from, int to, int step = 1)
     return out;
 }
 
-const QList<int> &redNumbers()
+QList<int> rowBNumbers(int groupId)
 {
-    static const QList<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
-    return red;
-}
-
-const QList<int> &blackNumbers()
-{
-    static const QList<int> black{2, 4, 6, 8, 10, 11, 13, 15, 17, 20, 22, 24, 26, 28, 29, 31, 33, 35};
-    return black;
+    const std::vector<int> numbers = tablelayout::numbersForRowBIndex(groupId - kLow);
+    return QList<int>(numbers.begin(), numbers.end());
 }
 
 QList<int> baseGroupNumbers(int groupId)
@@ -34,12 +29,12 @@ QList<int> baseGroupNumbers(int groupId)
     case kFirstDozen: return range(1, 12);
     case kSecondDozen: return range(13, 24);
     case kThirdDozen: return range(25, 36);
-    case kLow: return range(1, 18);
-    case kEven: return range(2, 36, 2);
-    case kRed: return redNumbers();
-    case kBlack: return blackNumbers();
-    case kOdd: return range(1, 35, 2);
-    case kHigh: return range(19, 36);
+    case kLow:
+    case kEven:
+    case kRed:
+    case kBlack:
+    case kOdd:
+    case kHigh: return rowBNumbers(groupId);
     case kTopColumn: return range(3, 36, 3);
     case kMiddleColumn: return range(2, 35, 3);
     case kBottomColumn: return range(1, 34, 3);
@@ -128,18 +123,11 @@ QList<int> coveredNumbers(int key)
 
 QString groupLabel(int groupId)
 {
-    switch (groupId) {
-    case kFirstDozen: return QStringLiteral("1ST 12");
-    case kSecondDozen: return QStringLiteral("2ND 12");
-    case kThirdDozen: return QStringLiteral("3RD 12");
-    case kLow: return QStringLiteral("1-18");
-    case kEven: return QStringLiteral("EVEN");
-    case kRed: return QStringLiteral("RED");
-    case kBlack: return QStringLiteral("BLACK");
-    case kOdd: return QStringLiteral("ODD");
-    case kHigh: return QStringLiteral("19-36");
-    default: return {};
-    }
+    if (groupId >= kFirstDozen && groupId <= kThirdDozen)
+        return QString::fromLatin1(tablelayout::kDozenLabels[groupId - kFirstDozen]);
+    if (groupId >= kLow && groupId <= kHigh)
+        return QString::fromLatin1(tablelayout::kEvenMoneyLabels[groupId - kLow]);
+    return {};
 }
 
 QString numberText(int number)

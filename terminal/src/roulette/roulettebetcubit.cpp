@@ -9,30 +9,14 @@
 namespace tarvo {
 
 template <class G>
-RouletteBetCubit<G>::RouletteBetCubit(BalanceCubit &balance) : Cubit<State, true>(State{}), balance_(balance)
+RouletteBetCubit<G>::RouletteBetCubit(BalanceCubit &balance, TimerSource &timers)
+    : Cubit<State, true>(State{}), balance_(balance)
 {
-    blinkTimer_.setTimerType(Qt::PreciseTimer);
-    blinkTimer_.setInterval(kWinBlinkInterval);
-    QObject::connect(&blinkTimer_, &QTimer::timeout, &blinkTimer_, [this] { blinkTick(); });
-
-    straightRepeat_.setTimerType(Qt::PreciseTimer);
-    straightRepeat_.setInterval(kBetRepeatInterval);
-    QObject::connect(&straightRepeat_, &QTimer::timeout, &straightRepeat_, [this] {
-        for (int n : straightNumbers_)
-            placeBet(n, this->state().selectedAmount, false);
-    });
-
+    blinkTimer_ = timers.createTimer([this] { blinkTick(); });
+    straightRepeat_ = timers.createTimer([this] { straightTick(); });
     for (int kind = 0; kind < HoldKinds; ++kind) {
-        Hold &hold = holds_[kind];
-        hold.delay.setSingleShot(true);
-        hold.delay.setTimerType(Qt::PreciseTimer);
-        hold.delay.setInterval(kBetPressDelay);
-        QObject::connect(&hold.delay, &QTimer::timeout, &hold.delay,
-                         [this, kind] { startContinuous(HoldKind(kind), holds_[kind].key); });
-        hold.repeat.setTimerType(Qt::PreciseTimer);
-        hold.repeat.setInterval(kBetRepeatInterval);
-        QObject::connect(&hold.repeat, &QTimer::timeout, &hold.repeat,
-                         [this, kind] { placeBet(holds_[kind].key, this->state().selectedAmount, false); });
+        holds_[kind].delay = timers.createTimer([this, kind] { delayTick(HoldKind(kind)); });
+        holds_[kind].repeat = timers.createTimer([this, kind] { repeatTick(HoldKind(kind)); });
     }
 }
 
@@ -113,15 +97,15 @@ void RouletteBetCubit<G>::startContinuousIncrement(const QList<int> &numbers)
 {
     if (this->state().selectedAmount == 0 || numbers.isEmpty())
         return;
-    straightRepeat_.stop();
+    straightRepeat_->stop();
     straightNumbers_ = numbers;
-    straightRepeat_.start();
+    straightRepeat_->start(kBetRepeatInterval, true);
 }
 
 template <class G>
 void RouletteBetCubit<G>::stopIncrementing()
 {
-    straightRepeat_.stop();
+    straightRepeat_->stop();
 }
 
 template <class G>
@@ -183,15 +167,15 @@ void RouletteBetCubit<G>::handleTapDown(HoldKind kind, int key)
     // The spot is the undo target even when the chip was refused.
     lastActionKey_ = key;
     hasNewAction_ = true;
-    holds_[kind].delay.start();
+    holds_[kind].delay->start(kBetPressDelay, false);
 }
 
 template <class G>
 void RouletteBetCubit<G>::handleTapUp(HoldKind kind)
 {
     Hold &hold = holds_[kind];
-    if (hold.delay.isActive())
-        hold.delay.stop(); // a short tap: exactly one chip
+    if (hold.delay->isActive())
+        hold.delay->stop(); // a short tap: exactly one chip
     else
         stopHold(kind);
 }
@@ -202,16 +186,16 @@ void RouletteBetCubit<G>::startContinuous(HoldKind kind, int key)
     if (this->state().selectedAmount == 0)
         return;
     Hold &hold = holds_[kind];
-    hold.repeat.stop();
+    hold.repeat->stop();
     hold.key = key;
-    hold.repeat.start();
+    hold.repeat->start(kBetRepeatInterval, true);
 }
 
 template <class G>
 void RouletteBetCubit<G>::stopHold(HoldKind kind)
 {
-    holds_[kind].delay.stop();
-    holds_[kind].repeat.stop();
+    holds_[kind].delay->stop();
+    holds_[kind].repeat->stop();
 }
 
 template <class G>
@@ -258,6 +242,46 @@ void RouletteBetCubit<G>::startContinuousQuadIncrement(int key) { startContinuou
 template <class G>
 void RouletteBetCubit<G>::startContinuousGroupIncrement(int key) { startContinuous(GroupHold, key); }
 
+// A spot still held when betting closes must not keep adding chips that the ticket already
+// sent will never carry: the tick places nothing and ends the hold.
+template <class G>
+bool RouletteBetCubit<G>::bettingClosed() const
+{
+    const RoundFlags &flags = roundFlags<G>();
+    return flags.betsLocked || flags.takePending;
+}
+
+template <class G>
+void RouletteBetCubit<G>::delayTick(HoldKind kind)
+{
+    if (bettingClosed()) {
+        stopHold(kind);
+        return;
+    }
+    startContinuous(kind, holds_[kind].key);
+}
+
+template <class G>
+void RouletteBetCubit<G>::repeatTick(HoldKind kind)
+{
+    if (bettingClosed()) {
+        stopHold(kind);
+        return;
+    }
+    placeBet(holds_[kind].key, this->state().selectedAmount, false);
+}
+
+template <class G>
+void RouletteBetCubit<G>::straightTick()
+{
+    if (bettingClosed()) {
+        straightRepeat_->stop();
+        return;
+    }
+    for (int n : straightNumbers_)
+        placeBet(n, this->state().selectedAmount, false);
+}
+
 template <class G>
 void RouletteBetCubit<G>::stopSplitIncrementing() { stopHold(SplitHold); }
 template <class G>
@@ -270,7 +294,7 @@ void RouletteBetCubit<G>::stopGroupIncrementing() { stopHold(GroupHold); }
 template <class G>
 void RouletteBetCubit<G>::stopBetTimers()
 {
-    straightRepeat_.stop();
+    straightRepeat_->stop();
     for (int kind = 0; kind < HoldKinds; ++kind)
         stopHold(HoldKind(kind));
 }
@@ -283,9 +307,15 @@ bool RouletteBetCubit<G>::canPlaceBet(int key, int amount) const
 {
     if (session().balance < amount)
         return false;
-    const NumberAmounts current = getNumberAmountsMap();
-    for (const auto &[number, share] : decodeKeyToAmounts(key, amount)) {
-        if (current.value(numberText(number)) + share > Traits::numberLimit)
+    // The check runs on the map the ticket would carry, in its own units: a decimal sum of the
+    // shares can pass at 5000 while the remainders of the integer sharing push a number past it.
+    BetMap after = this->state().numberBets;
+    after.add(key, amount);
+    const std::vector<qint64> units = numberUnits<G>(after);
+    const qint64 limit = qint64(Traits::numberLimit) * kUnitsPerRupee;
+    for (const auto &entry : decodeKeyToAmounts(key, amount)) {
+        const int number = entry.first;
+        if (number >= 0 && number < int(units.size()) && units[number] > limit)
             return false;
     }
     return true;
@@ -352,7 +382,7 @@ void RouletteBetCubit<G>::startNewInteraction()
     requires Traits::tableInteraction
 {
     blinkingNumbers_.clear();
-    blinkTimer_.stop();
+    blinkTimer_->stop();
     previousBets_.reset();
     update(this->state().copyWith({.pressedNumbers = std::set<int>{}}));
 }
@@ -361,8 +391,8 @@ template <class G>
 void RouletteBetCubit<G>::addBlink(int n)
 {
     blinkingNumbers_.insert(n);
-    if (!blinkTimer_.isActive())
-        blinkTimer_.start();
+    if (!blinkTimer_->isActive())
+        blinkTimer_->start(kWinBlinkInterval, true);
 }
 
 template <class G>
@@ -401,7 +431,7 @@ void RouletteBetCubit<G>::stopAllBlink()
 {
     if constexpr (Traits::stopBlinkClearsAll) {
         blinkingNumbers_.clear();
-        blinkTimer_.stop();
+        blinkTimer_->stop();
         update(this->state().copyWith({.pressedNumbers = std::set<int>{}}));
     } else {
         auto pressed = this->state().pressedNumbers;
@@ -409,7 +439,7 @@ void RouletteBetCubit<G>::stopAllBlink()
             pressed.erase(n);
         update(this->state().copyWith({.pressedNumbers = std::move(pressed)}));
         blinkingNumbers_.clear();
-        blinkTimer_.stop();
+        blinkTimer_->stop();
     }
 }
 
@@ -514,7 +544,7 @@ template <class G>
 void RouletteBetCubit<G>::close()
 {
     stopBetTimers();
-    blinkTimer_.stop();
+    blinkTimer_->stop();
     closed_ = true;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "core/cubit.h"
+#include "core/timersource.h"
 #include "roulette/amountmap.h"
 #include "roulette/roulettebetstate.h"
 #include "roulette/roulettetraits.h"
 
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tarvo {
@@ -32,7 +33,8 @@ class RouletteBetCubit : public Cubit<RouletteBetState<G>, true> {
 public:
     using State = RouletteBetState<G>;
 
-    explicit RouletteBetCubit(BalanceCubit &balance);
+    // The timers of the press delays, repeats and blink come from `timers` (virtual time in tests).
+    explicit RouletteBetCubit(BalanceCubit &balance, TimerSource &timers = realTimerSource());
     ~RouletteBetCubit() override;
 
     // Chip selection.
@@ -93,7 +95,7 @@ public:
         requires Traits::blinkByText;
     void stopAllBlink();
     const std::set<int> &blinkingNumbers() const { return blinkingNumbers_; }
-    bool isBlinking() const { return blinkTimer_.isActive(); }
+    bool isBlinking() const { return blinkTimer_->isActive(); }
 
     // Undo, repeat and reset.
     bool previousCancel();
@@ -117,8 +119,8 @@ public:
 private:
     enum HoldKind { SplitHold, TrioHold, QuadHold, GroupHold, HoldKinds };
     struct Hold {
-        QTimer delay;
-        QTimer repeat;
+        std::unique_ptr<SourceTimer> delay;
+        std::unique_ptr<SourceTimer> repeat;
         int key = 0;
     };
 
@@ -131,6 +133,10 @@ private:
     void stopHold(HoldKind kind);
     void stopBetTimers();
     void blinkTick();
+    bool bettingClosed() const;
+    void delayTick(HoldKind kind);
+    void repeatTick(HoldKind kind);
+    void straightTick();
     void addBlink(int n);
 
     BalanceCubit &balance_;
@@ -138,9 +144,9 @@ private:
     std::optional<int> lastActionKey_;
     bool hasNewAction_ = false;
     std::set<int> blinkingNumbers_;
-    QTimer blinkTimer_;
+    std::unique_ptr<SourceTimer> blinkTimer_;
     std::array<Hold, HoldKinds> holds_;
-    QTimer straightRepeat_;
+    std::unique_ptr<SourceTimer> straightRepeat_;
     QList<int> straightNumbers_;
     bool closed_ = false;
 };

@@ -1,13 +1,15 @@
+#include "core/games.h"
 #include "core/session.h"
+#include "core/timersource.h"
 #include "net/livebetsocketservice.h"
 #include "roulette/betkeys.h"
 #include "roulette/roulettebetcubit.h"
 #include "account/balancecubit.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,7 @@ using Bets = QList<QPair<int, int>>;
 class TestRouletteBetCubit : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<VirtualTimerSource> timers;
     std::unique_ptr<BalanceCubit> balance;
     std::unique_ptr<Game3Cubit> g3;
     std::unique_ptr<game4Cubit> g4;
@@ -57,8 +60,11 @@ private Q_SLOTS:
         session().userid = 42;
         balance = std::make_unique<BalanceCubit>();
         setBalance(10000);
-        g3 = std::make_unique<Game3Cubit>(*balance);
-        g4 = std::make_unique<game4Cubit>(*balance);
+        timers = std::make_unique<VirtualTimerSource>();
+        roundFlags<Game3>() = {};
+        roundFlags<Game4>() = {};
+        g3 = std::make_unique<Game3Cubit>(*balance, *timers);
+        g4 = std::make_unique<game4Cubit>(*balance, *timers);
         deltas.clear();
         notifications = 0;
         LiveBetSocketService::setSender([this](const QString &event, const QJsonObject &p) {
@@ -76,7 +82,12 @@ private Q_SLOTS:
         g3.reset();
         g4.reset();
         balance.reset();
+        timers.reset();
+        roundFlags<Game3>() = {};
+        roundFlags<Game4>() = {};
     }
+
+    void wait(int ms) { timers->advance(std::chrono::milliseconds(ms)); }
 
     void initialState()
     {
@@ -449,10 +460,15 @@ private Q_SLOTS:
         g3->pressNumberDown(5);
         g3->startBlink(17);
         QVERIFY(g3->isBlinking());
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().pressedNumbers.count(17), 2000);
+        wait(499);
+        QVERIFY(!g3->state().pressedNumbers.count(17));
+        wait(1);
+        QVERIFY(g3->state().pressedNumbers.count(17));
         QVERIFY(g3->state().pressedNumbers.count(5));
-        QTRY_VERIFY_WITH_TIMEOUT(!g3->state().pressedNumbers.count(17), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().pressedNumbers.count(17), 2000);
+        wait(500);
+        QVERIFY(!g3->state().pressedNumbers.count(17));
+        wait(500);
+        QVERIFY(g3->state().pressedNumbers.count(17));
 
         // Game3: stopping the blink drops every highlight.
         g3->stopAllBlink();
@@ -460,14 +476,15 @@ private Q_SLOTS:
         QVERIFY(g3->state().pressedNumbers.empty());
         QVERIFY(g3->blinkingNumbers().empty());
         const int heard = notifications;
-        QTest::qWait(600);
+        wait(2000);
         QCOMPARE(notifications, heard);
     }
 
     void startNewInteractionStopsTheBlink()
     {
         g3->startBlink(3);
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().pressedNumbers.count(3), 2000);
+        wait(500);
+        QVERIFY(g3->state().pressedNumbers.count(3));
         g3->startNewInteraction();
         QVERIFY(!g3->isBlinking());
         QVERIFY(g3->state().pressedNumbers.empty());
@@ -479,7 +496,8 @@ private Q_SLOTS:
         g4->startBlink(QStringLiteral("12"));
         g4->startBlink(QStringLiteral("x"));
         QCOMPARE(g4->blinkingNumbers(), (std::set<int>{-1, 12, 37}));
-        QTRY_VERIFY_WITH_TIMEOUT(g4->state().pressedNumbers.count(37), 2000);
+        wait(500);
+        QVERIFY(g4->state().pressedNumbers.count(37));
         QVERIFY(g4->state().pressedNumbers.count(12));
         g4->pressNumberDown(5);
         g4->stopAllBlink();
@@ -488,68 +506,139 @@ private Q_SLOTS:
         QVERIFY(g4->blinkingNumbers().empty());
     }
 
-    // A tap places one chip at once; a hold adds one every 100 ms once 200 ms have passed.
-    void holdTiming_data()
+    // A combination press places a chip at once; held, the press delay ends at 200 ms and one chip
+    // follows every 100 ms from 300 ms until release. A release before 200 ms leaves one chip.
+    void holdTimeline_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("split") << 0;
-        QTest::newRow("trio") << 1;
-        QTest::newRow("quad") << 2;
-        QTest::newRow("group") << 3;
+        QTest::addColumn<int>("releaseAt");
+        QTest::addColumn<QList<int>>("chipsAt");
+        const QList<int> held{0, 300, 400, 500, 600, 700, 800, 900};
+        for (int kind = 0; kind < 4; ++kind) {
+            const char *name = std::array{"split", "trio", "quad", "group"}[kind];
+            QTest::addRow("%s held 950 ms", name) << kind << 950 << held;
+            QTest::addRow("%s tap of 99 ms", name) << kind << 99 << QList<int>{0};
+            QTest::addRow("%s released at 250 ms", name) << kind << 250 << QList<int>{0};
+            QTest::addRow("%s released at 300 ms", name) << kind << 300 << QList<int>{0, 300};
+        }
     }
 
-    void holdTiming()
+    void holdTimeline()
     {
         QFETCH(int, kind);
-        QElapsedTimer clock; // started first, so the model's timers never run ahead of it
-        clock.start();
-        const int key = pressDown(kind);
-        auto chips = [&] { return g3->state().numberBets.value(key) / 10; };
-        // Never more than the chip at once plus one per 100 ms after the first 300 ms.
-        auto atMost = [&] { return 1 + std::max<qint64>(0, (clock.elapsed() - 195) / 100); };
-
-        QCOMPARE(chips(), 1);
-        while (clock.elapsed() < 1000) {
-            QTest::qWait(20);
-            QVERIFY2(chips() <= atMost(), qPrintable(QString::number(chips())));
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(chips() >= 4, 3000);
-        QVERIFY(chips() <= atMost());
+        QFETCH(int, releaseAt);
+        QFETCH(QList<int>, chipsAt);
+        QList<int> seen;
+        const int key = std::array{1708, 3010203, 21020405, groupKey(kOdd)}[kind];
+        auto sub = g3->listen([&](const Game3State &s) {
+            const int chips = s.numberBets.value(key) / 10;
+            while (seen.size() < chips)
+                seen << int(timers->now().count());
+        });
+        QCOMPARE(pressDown(kind), key);
+        wait(releaseAt);
         pressUp(kind);
-        const int held = chips();
-        QCOMPARE(session().balance, 10000.0 - 10 * held);
-        QCOMPARE(int(deltas.size()), held);
-        QTest::qWait(350);
-        QCOMPARE(chips(), held);
-
-        // A short tap leaves exactly one more chip.
-        pressDown(kind);
-        QTest::qWait(50);
-        pressUp(kind);
-        QTest::qWait(400);
-        QCOMPARE(chips(), held + 1);
+        wait(1000);
+        QCOMPARE(seen, chipsAt);
+        QCOMPARE(session().balance, 10000.0 - 10 * chipsAt.size());
+        QCOMPARE(int(deltas.size()), int(chipsAt.size()));
         QCOMPARE(g3->lastActionKey(), std::optional<int>(key));
+        QCOMPARE(timers->activeTimers(), 0);
     }
 
+    // The straight repeat has no press delay: a chip every 100 ms from its start, of the chip
+    // selected at each tick.
     void straightRepeat()
     {
         g3->onNumberLongPressStart({17});
         QCOMPARE(g3->lastActionKey(), std::optional<int>(17));
         QCOMPARE(g3->state().numberBets.value(17), 0); // the table already placed the tap's chip
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().numberBets.value(17) >= 30, 3000);
-        // The chip is read at each tick.
+        wait(99);
+        QCOMPARE(g3->state().numberBets.value(17), 0);
+        wait(1);
+        QCOMPARE(g3->state().numberBets.value(17), 10);
+        wait(200);
+        QCOMPARE(g3->state().numberBets.value(17), 30);
         g3->selectByIndex(1);
-        const int before = g3->state().numberBets.value(17);
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().numberBets.value(17) >= before + 50, 3000);
+        wait(100);
+        QCOMPARE(g3->state().numberBets.value(17), 80);
         g3->stopIncrementing();
-        const int after = g3->state().numberBets.value(17);
-        QTest::qWait(300);
-        QCOMPARE(g3->state().numberBets.value(17), after);
+        wait(500);
+        QCOMPARE(g3->state().numberBets.value(17), 80);
         QCOMPARE(g3->lastActionKey(), std::optional<int>(17));
         // Repeat ticks are not undo targets of their own: undo takes the whole spot.
         QVERIFY(g3->previousCancel());
         QVERIFY(g3->state().numberBets.isEmpty());
         QCOMPARE(session().balance, 10000.0);
+    }
+
+    // A spot still held when betting closes places nothing more, and its repeat ends: opening
+    // betting again does not revive it.
+    void heldSpotsStopWhenBettingCloses_data()
+    {
+        QTest::addColumn<int>("kind"); // 0-3 as pressDown, 4 straight
+        QTest::addColumn<int>("closeAt");
+        QTest::addColumn<bool>("takePending");
+        QTest::addColumn<int>("chips");
+        for (int kind : {0, 3, 4}) {
+            const char *name = std::array{"split", "", "", "group", "straight"}[kind];
+            // Combinations: chip at 0, delay ends at 200, repeat from 300. Straight: from 100.
+            const int during = kind == 4 ? 50 : 150;
+            QTest::addRow("%s: Bet OK before the first tick", name) << kind << during << false << (kind == 4 ? 0 : 1);
+            QTest::addRow("%s: Bet OK while repeating", name) << kind << 350 << false << (kind == 4 ? 3 : 2);
+            QTest::addRow("%s: a win waiting", name) << kind << 350 << true << (kind == 4 ? 3 : 2);
+        }
+    }
+
+    void heldSpotsStopWhenBettingCloses()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, closeAt);
+        QFETCH(bool, takePending);
+        QFETCH(int, chips);
+        int key = 17;
+        if (kind == 4)
+            g3->onNumberLongPressStart({17});
+        else
+            key = pressDown(kind);
+        wait(closeAt);
+        (takePending ? roundFlags<Game3>().takePending : roundFlags<Game3>().betsLocked) = true;
+        wait(100);
+        QCOMPARE(timers->activeTimers(), 0);
+        (takePending ? roundFlags<Game3>().takePending : roundFlags<Game3>().betsLocked) = false;
+        wait(1000);
+        QCOMPARE(g3->state().numberBets.value(key), 10 * chips);
+        QCOMPARE(session().balance, 10000.0 - 10 * chips);
+    }
+
+    void game4HeldSpotStopsWhenBettingCloses()
+    {
+        g4->handleGroupTapDown(2003);
+        wait(350);
+        roundFlags<Game4>().betsLocked = true;
+        wait(500);
+        QCOMPARE(g4->state().numberBets.value(groupKey(2003)), 20);
+        QCOMPARE(timers->activeTimers(), 0);
+    }
+
+    // The limit is checked on the map the ticket carries: here the remainders of the integer
+    // sharing would put 5000.0000003 on 2, which the backend refuses.
+    void limitCountsTheTicketsRemainders()
+    {
+        const BetMap before{{2, 4960}, {3010203, 50}, {3000203, 60}, {groupKey(kFirstDozen), 30}};
+        for (const auto &[key, amount] : before)
+            g3->placeBet(key, amount);
+        QVERIFY(g3->state().numberBets == before);
+        BetMap after = before;
+        after.add(groupKey(kMiddleColumn), 10);
+        QVERIFY(g3->getNumberAmountsMap(after).value("2") > 5000.0);
+
+        QVERIFY(!g3->canPlaceBet(groupKey(kMiddleColumn), 10));
+        const Snapshot s = snapshot();
+        g3->groupBet(kMiddleColumn);
+        verifyUnchanged(s);
+        // The same stake where the remainder lands elsewhere stays within the limit.
+        QVERIFY(g3->canPlaceBet(groupKey(kBottomColumn), 10));
     }
 
     // A refused tick does not stop the repeat; each kind has its own timers.
@@ -558,16 +647,19 @@ private Q_SLOTS:
         g3->handleSplitTapDown(7, 8);
         g3->handleGroupTapDown(kRed);
         setBalance(0);
-        QTest::qWait(400);
-        const int split = g3->state().numberBets.value(1708);
+        wait(400);
+        QCOMPARE(g3->state().numberBets.value(1708), 10);
         setBalance(10000);
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().numberBets.value(1708) > split, 3000);
+        wait(100);
+        QCOMPARE(g3->state().numberBets.value(1708), 20);
+        QCOMPARE(g3->state().numberBets.value(groupKey(kRed)), 20);
         g3->handleSplitTapUp();
-        const int red = g3->state().numberBets.value(groupKey(kRed));
-        QTRY_VERIFY_WITH_TIMEOUT(g3->state().numberBets.value(groupKey(kRed)) > red, 3000);
+        wait(100);
+        QCOMPARE(g3->state().numberBets.value(1708), 20);
+        QCOMPARE(g3->state().numberBets.value(groupKey(kRed)), 30);
         g3->stopGroupIncrementing();
         const BetMap settled = g3->state().numberBets;
-        QTest::qWait(300);
+        wait(300);
         QVERIFY(g3->state().numberBets == settled);
     }
 
@@ -580,7 +672,7 @@ private Q_SLOTS:
         g3->handleGroupTapDown(kRed);
         g3->onNumberLongPressStart({3});
         g3->placeOneTapBet({3});
-        QTest::qWait(400);
+        wait(400);
         verifyUnchanged(s);
         QVERIFY(!g3->previousCancel());
     }
@@ -590,14 +682,15 @@ private Q_SLOTS:
         g3->handleQuadTapDown({1, 2, 4, 5});
         g3->onNumberLongPressStart({9});
         g3->startBlink(9);
-        QTest::qWait(250);
+        wait(250);
         g3->stopAllInteractionTimers();
         const BetMap settled = g3->state().numberBets;
         QVERIFY(!g3->isBlinking());
         QVERIFY(g3->state().pressedNumbers.empty());
         QVERIFY(!g3->hasNewAction());
         QVERIFY(!g3->previousCancel());
-        QTest::qWait(350);
+        QCOMPARE(timers->activeTimers(), 0);
+        wait(350);
         QVERIFY(g3->state().numberBets == settled);
     }
 
@@ -608,7 +701,7 @@ private Q_SLOTS:
         g3->close();
         QVERIFY(g3->isClosed());
         const Snapshot s = snapshot();
-        QTest::qWait(350);
+        wait(350);
         g3->placeOneTapBet({4});
         g3->resetState();
         verifyUnchanged(s);

@@ -288,11 +288,21 @@ private:
         QCOMPARE(backendBalance(), 4990.0);
         QTRY_COMPARE(session().balance, 4990.0);
 
+        // Every timeline the wheel plays from here on, sampled often enough to see a 5.5 s spin
+        // however late the test gets to look.
+        QStringList played;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&played] {
+            if (const QString t = playingTimeline<G>(); !t.isEmpty() && (played.isEmpty() || played.last() != t))
+                played << t;
+        });
+        sampler.start(10);
         resumeRounds();
         // The wheel overlay covers the draw; the wheel spins to the number at 0.
         QTRY_VERIFY_WITH_TIMEOUT(screen->isWheelEnlarged(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), spin, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(played.contains(spin), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 15000);
+        sampler.stop();
         QVERIFY(screen->takeButton()->handle().isBlinking());
         QTRY_VERIFY(!screen->isWheelEnlarged());
         QCOMPARE(screen->messageLine()->text(), kYouWonText);

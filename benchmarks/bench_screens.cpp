@@ -223,6 +223,14 @@ void keepSpinning(ScreenType &screen)
     spin();
 }
 
+// The draw as the retailer sees it with the wheel switch on: the wheel spins over the whole screen.
+template <class G, class ScreenType>
+void keepSpinningEnlarged(ScreenType &screen)
+{
+    screen.flow().wheelOverlay().showOverlay();
+    keepSpinning<G, ScreenType>(screen);
+}
+
 // Opens and closes the table overlay over and over (each way animates for 500 ms).
 template <class ScreenType>
 void keepTogglingOverlay(ScreenType &screen)
@@ -270,10 +278,12 @@ std::vector<Screen> screens()
         // Nothing moves between the countdown's ticks.
         rouletteScreen<Game3, Game3Screen>("game3 idle", nullptr),
         rouletteScreen<Game3, Game3Screen>("game3 spin", keepSpinning<Game3, Game3Screen>),
+        rouletteScreen<Game3, Game3Screen>("game3 spin enlarged", keepSpinningEnlarged<Game3, Game3Screen>),
         rouletteScreen<Game3, Game3Screen>("game3 table overlay", keepTogglingOverlay<Game3Screen>),
         rouletteScreen<Game3, Game3Screen>("game3 straight held", keepHoldingStraight<Game3, Game3Screen>),
         rouletteScreen<Game4, game4Screen>("game4 idle", nullptr),
         rouletteScreen<Game4, game4Screen>("game4 spin", keepSpinning<Game4, game4Screen>),
+        rouletteScreen<Game4, game4Screen>("game4 spin enlarged", keepSpinningEnlarged<Game4, game4Screen>),
         rouletteScreen<Game4, game4Screen>("game4 table overlay", keepTogglingOverlay<game4Screen>),
         rouletteScreen<Game4, game4Screen>("game4 straight held", keepHoldingStraight<Game4, game4Screen>),
     };

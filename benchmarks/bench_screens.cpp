@@ -29,6 +29,7 @@
 #include "core/registry.h"
 #include "lobby/ui/gameselection.h"
 #include "lobby/ui/loginscreen.h"
+#include "roulette/roulettebetcubit.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
 #include "services/animation/rivemanagers.h"
@@ -222,6 +223,14 @@ void keepSpinning(ScreenType &screen)
     spin();
 }
 
+// The draw as the retailer sees it with the wheel switch on: the wheel spins over the whole screen.
+template <class G, class ScreenType>
+void keepSpinningEnlarged(ScreenType &screen)
+{
+    screen.flow().wheelOverlay().showOverlay();
+    keepSpinning<G, ScreenType>(screen);
+}
+
 // Opens and closes the table overlay over and over (each way animates for 500 ms).
 template <class ScreenType>
 void keepTogglingOverlay(ScreenType &screen)
@@ -237,6 +246,25 @@ void keepTogglingOverlay(ScreenType &screen)
     timer->start(700);
 }
 
+// Holds a straight number, as a finger on it would: the bet model adds a chip every repeat
+// interval (10 a second). Every 3 s the stakes go back and the hold starts again, so the
+// number's limit and the balance never stop it; the round's countdown plays no part.
+template <class G, class ScreenType>
+void keepHoldingStraight(ScreenType &screen)
+{
+    auto &bets = lookup<RouletteBetCubit<G>>();
+    auto hold = [&bets] {
+        bets.stopIncrementing();
+        bets.resetState();
+        bets.pressNumberDown(17);
+        bets.onNumberLongPressStart({17});
+    };
+    auto *timer = new QTimer(&screen);
+    QObject::connect(timer, &QTimer::timeout, &screen, hold);
+    timer->start(3000);
+    hold();
+}
+
 std::vector<Screen> screens()
 {
     return {
@@ -250,10 +278,14 @@ std::vector<Screen> screens()
         // Nothing moves between the countdown's ticks.
         rouletteScreen<Game3, Game3Screen>("game3 idle", nullptr),
         rouletteScreen<Game3, Game3Screen>("game3 spin", keepSpinning<Game3, Game3Screen>),
+        rouletteScreen<Game3, Game3Screen>("game3 spin enlarged", keepSpinningEnlarged<Game3, Game3Screen>),
         rouletteScreen<Game3, Game3Screen>("game3 table overlay", keepTogglingOverlay<Game3Screen>),
+        rouletteScreen<Game3, Game3Screen>("game3 straight held", keepHoldingStraight<Game3, Game3Screen>),
         rouletteScreen<Game4, game4Screen>("game4 idle", nullptr),
         rouletteScreen<Game4, game4Screen>("game4 spin", keepSpinning<Game4, game4Screen>),
+        rouletteScreen<Game4, game4Screen>("game4 spin enlarged", keepSpinningEnlarged<Game4, game4Screen>),
         rouletteScreen<Game4, game4Screen>("game4 table overlay", keepTogglingOverlay<game4Screen>),
+        rouletteScreen<Game4, game4Screen>("game4 straight held", keepHoldingStraight<Game4, game4Screen>),
     };
 }
 

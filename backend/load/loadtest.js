@@ -18,6 +18,7 @@ import { io as ioClient } from 'socket.io-client';
 import { openDb } from '../src/db.js';
 import { createUser } from '../src/users.js';
 import { parseAmount, formatUnits, UNITS_PER_RUPEE } from '../src/money.js';
+import { rng } from './rng.js';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const MAIN = path.join(HERE, '..', 'src', 'main.js');
@@ -55,18 +56,6 @@ function options() {
     deadlineS: int('deadline-s', 10, 1800),
     json: values.json,
     keep: values.keep,
-  };
-}
-
-// Deterministic, so a run can be repeated.
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
 

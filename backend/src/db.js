@@ -51,7 +51,8 @@ CREATE TABLE IF NOT EXISTS tickets (
   claimed_at INTEGER,
   loss_reported INTEGER NOT NULL DEFAULT 0,
   system_id TEXT,
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  request_key TEXT
 );
 CREATE INDEX IF NOT EXISTS tickets_user_game ON tickets(user_id, game_id, id);
 CREATE INDEX IF NOT EXISTS tickets_round ON tickets(round_id);
@@ -70,7 +71,8 @@ CREATE TABLE IF NOT EXISTS withdrawals (
   to_id INTEGER NOT NULL REFERENCES users(id),
   amount INTEGER NOT NULL CHECK (amount > 0),
   status TEXT NOT NULL DEFAULT 'requested',
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  request_key TEXT
 );
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
@@ -101,7 +103,20 @@ export function openDb(file) {
     return st;
   };
   db.exec(SCHEMA);
+  addRequestKeys(db);
   return db;
+}
+
+// The client's idempotency key of a ticket or withdrawal, unique per user: a resent request finds the
+// first one's row instead of moving money again. Databases made before the column get it here.
+function addRequestKeys(db) {
+  for (const table of ['tickets', 'withdrawals']) {
+    if (!db.pragma(`table_info(${table})`).some((c) => c.name === 'request_key')) {
+      db.exec(`ALTER TABLE ${table} ADD COLUMN request_key TEXT`);
+    }
+    db.exec(`CREATE UNIQUE INDEX IF NOT EXISTS ${table}_request_key ON ${table}(user_id, request_key)
+             WHERE request_key IS NOT NULL`);
+  }
 }
 
 // The durability settings of a live connection, as SQLite reports them.

@@ -18,6 +18,7 @@ export class TestHooks {
   constructor() {
     this.requests = [];
     this.failures = [];
+    this.drops = [];
     this.countdowns = [];
   }
 
@@ -39,6 +40,17 @@ export class TestHooks {
       });
       if (this.requests.length > REQUEST_LOG_LIMIT) this.requests.splice(0, this.requests.length - REQUEST_LOG_LIMIT);
       const path = req.originalUrl.split('?')[0];
+      const drop = this.drops.find((d) => d.method === req.method && d.path === path && d.count > 0);
+      if (drop) {
+        drop.count -= 1;
+        this.drops = this.drops.filter((d) => d.count > 0);
+        // The route runs and commits; its reply never leaves: the connection closes, or the server dies.
+        res.json = () => {
+          if (drop.exit) process.kill(process.pid, 'SIGKILL');
+          req.socket.destroy();
+          return res;
+        };
+      }
       const rule = this.failures.find((f) => f.method === req.method && f.path === path && f.count > 0);
       if (!rule) return next();
       rule.count -= 1;
@@ -72,6 +84,15 @@ export class TestHooks {
         return fail(res, 400, 'Needs "path", and "method", "status", "count" of the right types');
       }
       this.failures.push({ method: method.toUpperCase(), path, status, body, count });
+      ok(res);
+    });
+    r.post('/drop-reply', (req, res) => {
+      const { method = 'POST', path, count = 1, exit = false } = req.body;
+      if (typeof path !== 'string' || typeof method !== 'string' || !Number.isInteger(count) || count < 1
+        || typeof exit !== 'boolean') {
+        return fail(res, 400, 'Needs "path", and "method", "count", "exit" of the right types');
+      }
+      this.drops.push({ method: method.toUpperCase(), path, count, exit });
       ok(res);
     });
     r.post('/socket-error', (req, res) => {

@@ -28,8 +28,28 @@ export function parseBets(game, bets) {
   return { bets: out, total: ticketCharge(total, entries.length) };
 }
 
-export function placeTicket(db, clock, user, game, bets, total, systemId) {
+const sameBets = (a, b) => {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((k) => a[k] === b[k]);
+};
+
+// A ticket sent again with the key of a stored one: that ticket, charged once, whatever the clock says now.
+function repeatedTicket(db, user, game, bets, first) {
+  if (first.game_id !== game.id || !sameBets(JSON.parse(first.bets), bets)) {
+    throw new Refusal(422, 'This idempotency key belongs to another ticket');
+  }
+  const balance = db.prepare('SELECT balance FROM users WHERE id = ?').get(user.id).balance;
+  const round = db.prepare('SELECT * FROM rounds WHERE id = ?').get(first.round_id);
+  return { ticketId: first.id, balance, round, total: first.stake, repeated: true };
+}
+
+// Stores and charges a ticket; with a request key already stored for this user, answers that ticket.
+export function placeTicket(db, clock, user, game, bets, total, systemId, requestKey = null) {
   return db.transaction(() => {
+    if (requestKey !== null) {
+      const first = db.prepare('SELECT * FROM tickets WHERE user_id = ? AND request_key = ?').get(user.id, requestKey);
+      if (first) return repeatedTicket(db, user, game, bets, first);
+    }
     if (!clock.bettingOpen()) throw new Refusal(409, 'Betting is closed for this draw');
     const round = clock.openRound(game.id);
     if (!round) throw new Refusal(409, 'Betting is closed for this draw');
@@ -37,11 +57,12 @@ export function placeTicket(db, clock, user, game, bets, total, systemId) {
     if (total > balance) throw new Refusal(400, 'Insufficient balance');
     const now = Date.now();
     const { lastInsertRowid } = db.prepare(
-      'INSERT INTO tickets (user_id, game_id, round_id, bets, stake, system_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
-    ).run(user.id, game.id, round.id, JSON.stringify(bets), total, systemId, now);
+      `INSERT INTO tickets (user_id, game_id, round_id, bets, stake, system_id, created_at, request_key)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?)`,
+    ).run(user.id, game.id, round.id, JSON.stringify(bets), total, systemId, now, requestKey);
     const ticketId = Number(lastInsertRowid);
     const newBalance = moveMoney(db, user.id, 'stake', -total, ticketId, now);
-    return { ticketId, balance: newBalance, round };
+    return { ticketId, balance: newBalance, round, total, repeated: false };
   })();
 }
 

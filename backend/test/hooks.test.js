@@ -21,6 +21,25 @@ test('the fail hook answers the next matching requests as told, then lets them t
   assert.equal((await c.post('/test/fail', { path: 5 })).status, 400);
 });
 
+test('the drop-reply hook lets the route commit and closes the connection instead of answering', async () => {
+  const c = await loggedIn(server, 'TA702');
+  // Paused where tickets are taken.
+  while ((await c.post('/test/pause-rounds', {})).body.data.countdown < 15) {
+    await c.post('/test/resume-rounds', {});
+    await sleep(100);
+  }
+  try {
+    assert.equal((await c.post('/test/drop-reply', { path: '/api/game/confirmBet' })).status, 200);
+    await assert.rejects(c.post('/api/game/confirmBet', { bets: { 1: 5 }, gameId: 1 }));
+    const user = server.db.prepare("SELECT id, balance FROM users WHERE username = 'TA702'").get();
+    assert.equal(server.db.prepare('SELECT COUNT(*) n FROM tickets WHERE user_id = ?').get(user.id).n, 1);
+    assert.equal((await c.post('/api/game/confirmBet', { bets: { 1: 5 }, gameId: 1 })).status, 200, 'once only');
+    assert.equal((await c.post('/test/drop-reply', { path: '/x', exit: 'yes' })).status, 400);
+  } finally {
+    await c.post('/test/resume-rounds', {});
+  }
+});
+
 test('the request log keeps method, path, query and body in order', async () => {
   const c = await loggedIn(server, 'TA701');
   await c.get('/api/game/getGameDrawTimeAndDate/4?x=1');

@@ -1,9 +1,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestServer, loggedIn, PASSWORD } from './helpers.js';
+import path from 'node:path';
+import Database from 'better-sqlite3';
+import { startTestServer, loggedIn, PASSWORD, tempDir } from './helpers.js';
 import { parseAmount, parseCashAmount, formatUnits, ticketCharge, UNITS_PER_RUPEE } from '../src/money.js';
 import { GAMES, outcomes, settle } from '../src/games.js';
 import { openDb, GroupCommit, getMeta, setMeta } from '../src/db.js';
+import { rng } from '../load/rng.js';
 
 test('amounts parse to exact units and format back', () => {
   const cases = [
@@ -79,18 +82,6 @@ test('each game returns less than the stake: the exact return to player', () => 
 let server;
 before(async () => { server = await startTestServer({ manualClock: true }); });
 after(() => server.stop());
-
-// A small deterministic generator so that a failing session can be replayed.
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 test('every balance equals its ledger over a randomised session of many tickets', async () => {
   const rand = rng(20240601);
@@ -172,4 +163,26 @@ test('jobs queued together commit together: a refused one undoes only itself, an
   assert.deepEqual(order, ['c ran', 'a settled', 'refused']);
   assert.deepEqual(['a', 'b', 'c'].map((k) => getMeta(db, k)), ['x', null, 'x']);
   assert.equal(db.inTransaction, false);
+});
+
+test('a database made before idempotency keys gets their columns and unique indexes when opened', () => {
+  const file = path.join(tempDir(), 'old.sqlite');
+  const old = new Database(file);
+  old.exec(`CREATE TABLE tickets (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, game_id INTEGER NOT NULL,
+    round_id INTEGER NOT NULL, bets TEXT NOT NULL, stake INTEGER NOT NULL, win INTEGER, claimed_at INTEGER,
+    loss_reported INTEGER NOT NULL DEFAULT 0, system_id TEXT, created_at INTEGER NOT NULL);
+    CREATE TABLE withdrawals (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, to_id INTEGER NOT NULL,
+    amount INTEGER NOT NULL, status TEXT NOT NULL DEFAULT 'requested', created_at INTEGER NOT NULL);
+    INSERT INTO tickets (user_id, game_id, round_id, bets, stake, created_at) VALUES (1, 1, 1, '{}', 10, 0);`);
+  old.close();
+  const db = openDb(file);
+  const insert = db.prepare("INSERT INTO tickets (user_id, game_id, round_id, bets, stake, created_at, request_key) VALUES (?, 1, 1, '{}', 10, 0, ?)");
+  insert.run(1, 'k');
+  insert.run(2, 'k');
+  insert.run(1, null);
+  assert.throws(() => insert.run(1, 'k'), /UNIQUE/);
+  db.prepare("INSERT INTO withdrawals (user_id, to_id, amount, created_at, request_key) VALUES (1, 2, 5, 0, 'k')").run();
+  assert.throws(() => db.prepare("INSERT INTO withdrawals (user_id, to_id, amount, created_at, request_key) VALUES (1, 2, 5, 0, 'k')").run(), /UNIQUE/);
+  assert.equal(db.prepare('SELECT COUNT(*) n FROM tickets').get().n, 4);
+  db.close();
 });

@@ -215,3 +215,43 @@ test('last results, draw time and x-value counts answer their shapes', async () 
   assert.match(when.drawDate, /^\d{4}-\d{2}-\d{2}$/);
   assert.equal((await c.get('/api/game/last10Results/5')).status, 400);
 });
+
+test('a ticket sent again with its idempotency key answers the first reply: stored once, charged once, even after betting closed', async () => {
+  const c = await loggedIn(server, 'TA309', { balance: 1000 });
+  const other = await loggedIn(server, 'TA310', { balance: 1000 });
+  const send = (client, key, bets = { 4: 25 }, gameId = 2) => client.post('/api/game/confirmBet', { bets, gameId, systemId: 'dev-1', idempotencyKey: key });
+  const stored = (key) => server.db.prepare('SELECT id FROM tickets WHERE request_key = ?').all(key);
+
+  const first = await send(c, 'k-1');
+  assert.equal(first.status, 200, JSON.stringify(first.body));
+  const again = await Promise.all([send(c, 'k-1'), send(c, 'k-1')]);
+  for (const r of again) assert.deepEqual(r.body, first.body);
+  server.tickTo(8);
+  // The draw time is the clock's estimate of the same draw, which this test's hour-long ticks move.
+  const late = (await send(c, 'k-1')).body;
+  assert.deepEqual({ ...late.data, drawTime: 0 }, { ...first.body.data, drawTime: 0 }, 'a late resend still finds its ticket');
+  assert.equal(stored('k-1').length, 1);
+  assert.equal(await balanceOf(c, 'TA309'), 975);
+
+  const cases = [
+    ['the key of another ticket, other bets', c, 'k-1', { 4: 30 }, 2, 422],
+    ['the key of another ticket, other game', c, 'k-1', { 4: 25 }, 1, 422],
+    ['a key that is not a text', c, 7, { 4: 25 }, 2, 400],
+    ['an empty key', c, '', { 4: 25 }, 2, 400],
+    ['a key of 101 characters', c, 'k'.repeat(101), { 4: 25 }, 2, 400],
+  ];
+  for (const [name, client, key, bets, gameId, status] of cases) {
+    const res = await send(client, key, bets, gameId);
+    assert.equal(res.status, status, name);
+    assert.equal(res.body.success, false, name);
+  }
+  assert.equal(await balanceOf(c, 'TA309'), 975, 'refusals moved nothing');
+
+  draw();
+  const own = await send(other, 'k-1');
+  assert.equal(own.status, 200, 'keys are per user');
+  assert.notEqual(own.body.data.ticketId, first.body.data.ticketId);
+  const keyless = await Promise.all([1, 2].map(() => other.post('/api/game/confirmBet', { bets: { 4: 25 }, gameId: 2 })));
+  assert.equal(new Set(keyless.map((r) => r.body.data.ticketId)).size, 2, 'without a key every send is a ticket');
+  assert.equal(await balanceOf(other, 'TA310'), 925);
+});

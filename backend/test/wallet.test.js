@@ -90,3 +90,22 @@ test('after five wrong withdrawal passwords even the right one is refused with a
   assert.match(blocked.body.message, /Too many wrong passwords/);
   assert.equal((await c.login('TA506')).body.userBalance, 300);
 });
+
+test('a withdrawal sent again with its idempotency key answers as the first and debits once', async () => {
+  const c = await loggedIn(server, 'TA507', { balance: 300, parent: 'agent500' });
+  const ask = (amount, idempotencyKey) => c.post('/api/userBalance/requestWithdrawal', { amount, password: PASSWORD, idempotencyKey });
+  const first = await ask(100, 'w-1');
+  assert.equal(first.body.success, true, JSON.stringify(first.body));
+  const again = await Promise.all([ask(100, 'w-1'), ask(100, 'w-1')]);
+  for (const r of again) assert.deepEqual(r.body, first.body);
+  const user = server.db.prepare("SELECT id FROM users WHERE username = 'TA507'").get();
+  assert.equal(server.db.prepare('SELECT COUNT(*) n FROM withdrawals WHERE user_id = ?').get(user.id).n, 1);
+
+  const other = await ask(50, 'w-1');
+  assert.deepEqual([other.status, other.body.success], [200, false]);
+  assert.match(other.body.message, /another withdrawal/);
+  assert.match((await ask(50, 12)).body.message, /idempotencyKey/);
+  assert.equal((await c.login('TA507')).body.userBalance, 200);
+  for (let i = 0; i < 2; i++) assert.equal((await ask(50)).body.success, true, 'without a key every request debits');
+  assert.equal((await c.login('TA507')).body.userBalance, 100);
+});

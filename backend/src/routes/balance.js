@@ -4,6 +4,7 @@ import { parseCashAmount, toRupees } from '../money.js';
 import { moveMoney, MoneyError } from '../db.js';
 import { userById } from '../users.js';
 import { verifyPassword } from '../passwords.js';
+import { readRequestKey } from '../requestkey.js';
 
 export function balanceRoutes({ db, passwordLimiter }) {
   const r = express.Router();
@@ -32,6 +33,8 @@ export function balanceRoutes({ db, passwordLimiter }) {
     const { amount, password } = req.body;
     const { units, error } = parseCashAmount(amount);
     if (error) return refuse(error);
+    const requestKey = readRequestKey(req.body);
+    if (requestKey.error) return refuse(requestKey.error);
     if (typeof password !== 'string' || password.length === 0 || password.length > 1024) return refuse('Enter your password');
     const key = req.user.username.toLowerCase();
     if (passwordLimiter.blocked(key)) return refuse('Too many wrong passwords; try again later');
@@ -43,11 +46,20 @@ export function balanceRoutes({ db, passwordLimiter }) {
     if (!req.user.parent_id) return refuse('No parent agent to send the request to');
     try {
       const balance = db.transaction(() => {
+        if (requestKey.key !== null) {
+          // Sent again: the first request's withdrawal stands, nothing more is debited.
+          const first = db.prepare('SELECT amount FROM withdrawals WHERE user_id = ? AND request_key = ?')
+            .get(req.user.id, requestKey.key);
+          if (first && first.amount !== units) return null;
+          if (first) return userById(db, req.user.id).balance;
+        }
         const now = Date.now();
-        const { lastInsertRowid } = db.prepare('INSERT INTO withdrawals (user_id, to_id, amount, created_at) VALUES (?, ?, ?, ?)')
-          .run(req.user.id, req.user.parent_id, units, now);
+        const { lastInsertRowid } = db.prepare(
+          'INSERT INTO withdrawals (user_id, to_id, amount, created_at, request_key) VALUES (?, ?, ?, ?, ?)',
+        ).run(req.user.id, req.user.parent_id, units, now, requestKey.key);
         return moveMoney(db, req.user.id, 'withdrawal', -units, Number(lastInsertRowid), now);
       })();
+      if (balance === null) return refuse('This idempotency key belongs to another withdrawal');
       ok(res, { balance: toRupees(balance), amount: toRupees(units) }, 'Withdrawal requested');
     } catch (err) {
       if (err instanceof MoneyError) return refuse('Insufficient balance');

@@ -3,6 +3,7 @@ import { ok, fail } from '../reply.js';
 import { gameById } from '../games.js';
 import { toRupees } from '../money.js';
 import { localDate, localTime, startOfLocalDay, localDayRange } from '../timefmt.js';
+import { readRequestKey } from '../requestkey.js';
 import { Refusal, parseBets, placeTicket, claimTicket, lastBetCheck, ticketsBetween } from '../tickets.js';
 
 function unitsMapToRupees(bets) {
@@ -30,15 +31,19 @@ export function gameRoutes({ db, clock, commits }) {
     if (systemId !== null && (typeof systemId !== 'string' || systemId.length > 200)) {
       return fail(res, 400, '"systemId" must be a text');
     }
+    const { key, error } = readRequestKey(req.body);
+    if (error) return fail(res, 400, error);
     try {
       const { bets, total } = parseBets(game, req.body.bets);
-      const placed = await commits.run(() => placeTicket(db, clock, req.user, game, bets, total, systemId));
+      const placed = await commits.run(() => placeTicket(db, clock, req.user, game, bets, total, systemId, key));
+      // A repeat answers as the first did; its balance is the one held now.
+      const drawAt = placed.round.status === 'drawn' ? placed.round.drawn_at : clock.nextDrawAt();
       ok(res, {
         ticketId: String(placed.ticketId),
         balance: toRupees(placed.balance),
-        betTotal: toRupees(total),
+        betTotal: toRupees(placed.total),
         gameId: game.id,
-        drawTime: localTime(clock.nextDrawAt()),
+        drawTime: localTime(drawAt),
       }, 'Bet placed');
     } catch (err) {
       refusals(res, err);

@@ -1,5 +1,6 @@
 #include "account/authcubit.h"
 
+#include "core/detached.h"
 #include "core/errorlog.h"
 #include "core/error.h"
 #include "core/session.h"
@@ -40,6 +41,12 @@ AuthCubit::AuthCubit(BalanceCubit &balanceCubit, DioClient &httpClient)
 
 QCoro::Task<> AuthCubit::authenticate(QString username, QString password, AuthenticateFlags flags)
 {
+    QCoro::Task<bool> attempt = signIn(std::move(username), std::move(password), flags);
+    co_await std::move(attempt);
+}
+
+QCoro::Task<bool> AuthCubit::signIn(QString username, QString password, AuthenticateFlags flags)
+{
     const bool silent = flags.silent;
     if (!silent)
         emit(AuthLoading{});
@@ -53,7 +60,7 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
         if (std::holds_alternative<Declined>(read)) {
             if (!silent)
                 emit(AuthFailure{kUserNotFound});
-            co_return;
+            co_return true;
         }
         if (const auto *unreadable = std::get_if<UnreadableReply>(&read))
             throw Error(unreadable->reason);
@@ -68,6 +75,7 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
         this->password = password;
         if (!silent)
             emit(AuthSuccess{});
+        co_return true;
     } catch (const HttpException &failure) {
         const QString message = failureMessage(failure, kNetworkError);
         // Where the retailer reads a short text instead of the server's, the full one goes to the log.
@@ -81,6 +89,7 @@ QCoro::Task<> AuthCubit::authenticate(QString username, QString password, Authen
         if (!silent)
             emit(AuthFailure{kUnexpectedError});
     }
+    co_return false;
 }
 
 QCoro::Task<> AuthCubit::refreshAuthToken() { co_await RefreshToken::refreshAuthToken(); }
@@ -89,8 +98,38 @@ QCoro::Task<> AuthCubit::refreshBalance()
 {
     if (!hasCredentials())
         co_return;
-    QCoro::Task<> signIn = authenticate(username, password, AuthenticateFlags{.silent = true});
-    co_await std::move(signIn);
+    const auto alive = lifetime();
+    QCoro::Task<bool> attempt = signIn(username, password, AuthenticateFlags{.silent = true});
+    const bool answered = co_await std::move(attempt);
+    if (alive.expired())
+        co_return;
+    if (answered)
+        settleBalanceRefresh();
+    else
+        oweBalanceRefresh();
+}
+
+void AuthCubit::oweBalanceRefresh()
+{
+    if (!hasSessionSocket())
+        return;
+    socketio::Client &socket = sessionSocket();
+    if (owedOn_ == &socket)
+        return; // one is already waiting
+    owedOn_ = &socket;
+    owedHandler_ = socket.once(QStringLiteral("connect"), [this, alive = lifetime()](const QJsonArray &) {
+        if (alive.expired())
+            return;
+        owedOn_.clear();
+        runDetached(refreshBalance());
+    });
+}
+
+void AuthCubit::settleBalanceRefresh()
+{
+    if (owedOn_)
+        owedOn_->off(owedHandler_);
+    owedOn_.clear();
 }
 
 void AuthCubit::updateToken(const QString &newToken) { tarvo::updateToken(token, newToken); }

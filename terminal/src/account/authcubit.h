@@ -3,6 +3,7 @@
 #include "core/cubit.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <variant>
@@ -11,6 +12,9 @@ namespace tarvo {
 
 class BalanceCubit;
 class DioClient;
+namespace socketio {
+class Client;
+}
 
 struct AuthInitial {};
 struct AuthLoading {};
@@ -38,7 +42,9 @@ public:
     QCoro::Task<> authenticate(QString username, QString password, AuthenticateFlags flags = {});
     QCoro::Task<> refreshAuthToken();
     // The silent sign-in with the last credentials, which reads the balance again; nothing without
-    // credentials. Used after a call that may have moved money without a readable answer.
+    // credentials. Used after a call that may have moved money without a readable answer. When it
+    // gets no answer either (the backend is away), it is made again when the session socket next
+    // connects, until one succeeds.
     QCoro::Task<> refreshBalance();
     void updateToken(const QString &newToken);
 
@@ -50,6 +56,16 @@ public:
     QString token;
     QString username;
     QString password; // kept in memory only
+
+private:
+    // True when the reply was read (accepted or declined); false when there was none to read.
+    QCoro::Task<bool> signIn(QString username, QString password, AuthenticateFlags flags);
+    void oweBalanceRefresh();
+    void settleBalanceRefresh();
+
+    // The session socket's one-time "connect" handler that makes an owed balance refresh.
+    QPointer<socketio::Client> owedOn_;
+    quint64 owedHandler_ = 0;
 };
 
 } // namespace tarvo

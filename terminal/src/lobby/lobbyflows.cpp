@@ -8,6 +8,7 @@
 #include "lobby/lobbyreplies.h"
 #include "net/dioclient.h"
 #include "net/httpexception.h"
+#include "net/requestkey.h"
 #include "round/roundqueries.h"
 #include "round/winningnumbercubit.h"
 
@@ -51,7 +52,7 @@ void logUnreadable(const UnreadableReply &unreadable, const char *where)
 // Built outside the coroutines: GCC 12 miscompiles string literals in their braced lists.
 QJsonObject withdrawalBody(double amount, const QString &password)
 {
-    return QJsonObject{{QStringLiteral("amount"), amount}, {QStringLiteral("password"), password}};
+    return withNewRequestKey(QJsonObject{{QStringLiteral("amount"), amount}, {QStringLiteral("password"), password}});
 }
 
 QJsonObject approvalBody() { return QJsonObject{{QStringLiteral("status"), true}}; }

@@ -4,11 +4,9 @@
 #include "core/errorlog.h"
 #include "net/httpexception.h"
 #include "net/httpoverrides.h"
+#include "net/jsonbody.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -21,30 +19,6 @@ namespace {
 struct DeleteLater {
     void operator()(QObject *o) const { o->deleteLater(); }
 };
-
-QByteArray encodeJson(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    // A bare scalar: encode it inside an array and drop the brackets.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// Any JSON text, scalars included; nullopt when the bytes are not JSON.
-std::optional<QJsonValue> decodeJson(const QByteArray &bytes)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError)
-        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
-    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
-        return wrapped.array().first();
-    return std::nullopt;
-}
 
 FailureKind kindOf(QNetworkReply::NetworkError error, int status)
 {
@@ -137,9 +111,7 @@ QCoro::Task<QJsonValue> DioClient::send(QByteArray verb, QString path, std::opti
     const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
     if (ok) {
-        if (bytes.trimmed().isEmpty())
-            co_return QJsonValue(QJsonValue::Null);
-        if (auto decoded = decodeJson(bytes))
+        if (auto decoded = decodeReplyBody(bytes))
             co_return *decoded;
         throw UnreadableReplyError(QStringLiteral("%1 %2 answered %3 with a body that is not JSON")
                                        .arg(QString::fromLatin1(verb), path)

@@ -18,23 +18,37 @@ std::optional<QSslConfiguration> &installed()
 
 QSslConfiguration build(const QList<QSslCertificate> &extraCas)
 {
-    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    // Qt's own default, as it was before the first install replaced it.
+    static const QSslConfiguration pristine = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration c = pristine;
     c.setProtocol(QSsl::TlsV1_2OrLater);
     c.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    c.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCas);
+    // Setting any CA list turns off loading the system's roots on demand, so with an extra CA
+    // the system's come in as a list too.
+    if (!extraCas.isEmpty())
+        c.setCaCertificates(MyHttpOverrides::systemRoots() + extraCas);
     return c;
 }
 
 } // namespace
 
+QList<QSslCertificate> MyHttpOverrides::readCaFile(const QString &path)
+{
+    QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (certificates.isEmpty())
+        throw Error(QStringLiteral("No PEM certificate could be read from the CA file \"%1\"").arg(path));
+    return certificates;
+}
+
+const QList<QSslCertificate> &MyHttpOverrides::systemRoots()
+{
+    static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    return roots;
+}
+
 void MyHttpOverrides::install(const QString &extraCaFile)
 {
-    QList<QSslCertificate> extra;
-    if (!extraCaFile.isEmpty()) {
-        extra = QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
-        if (extra.isEmpty())
-            throw Error(QStringLiteral("No PEM certificate could be read from the CA file \"%1\"").arg(extraCaFile));
-    }
+    const QList<QSslCertificate> extra = extraCaFile.isEmpty() ? QList<QSslCertificate>() : readCaFile(extraCaFile);
     installed() = build(extra);
     QSslConfiguration::setDefaultConfiguration(*installed());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -13,6 +15,12 @@ public:
     // uses them. Throws Error when `extraCaFile` holds no PEM certificate. May be called again
     // (tests); each call starts from the system roots.
     static void install(const QString &extraCaFile);
+    // The certificates of a CA file; throws Error when it holds no PEM certificate.
+    static QList<QSslCertificate> readCaFile(const QString &path);
+    // The system's trusted roots, read once per process (hundreds of files, so slow on a busy
+    // machine); safe from any thread, so start-up can read them beside its other loading.
+    // Without an extra CA they are never read: TLS then loads the roots it needs on demand.
+    static const QList<QSslCertificate> &systemRoots();
     // The installed settings; before install, the system roots alone.
     static QSslConfiguration sslConfiguration();
 };

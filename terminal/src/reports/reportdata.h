@@ -1,10 +1,11 @@
 #pragma once
 
+#include "reports/reportreply.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -42,33 +43,11 @@ struct ReportFetch {
     int attempts = 0;
 };
 
-// One ticket as the table shows it.
-struct ReportRow {
-    int sr = 0;
-    QString draw, date, play, won, result, ticket;
-    QJsonValue bets;
-};
-
-struct BetTile {
-    QString key;
-    QString amount;
-};
-
 QString reportPath(int gameId);
 QJsonObject reportRequestBody(const QDate &today);
 
 // GET the day's report with up to `policy.attempts` attempts and timer waits between them.
 // HTTP failures and unsuccessful replies are retried; an unreadable reply ends at once.
 QCoro::Task<ReportFetch> fetchReport(int gameId, QDate today, ReportRetryPolicy policy = {});
-
-// A value's text form, or `fallback` when it is absent or null.
-QString reportText(const QJsonValue &value, const QString &fallback);
-// A date or ISO 8601 date-time text as "dd-MM-yyyy", the calendar date as written; "Invalid" otherwise.
-QString formatReportDate(const QJsonValue &value);
-// The records last-first, numbered from 1 in that order.
-QList<ReportRow> reportRows(const QJsonArray &records);
-// "bets" as an object, or as a text holding one; empty when neither. Tiles in the order of the
-// numbers (Qt's JSON objects do not keep member order); "00" comes after "36", other keys last.
-QList<BetTile> ticketBets(const QJsonValue &bets);
 
 } // namespace tarvo

@@ -31,17 +31,6 @@ QString source(const char *what)
     return QStringLiteral("%1RoundFlow.%2").arg(G::name, QLatin1String(what));
 }
 
-// A definite refusal lets the stakes be sent again; an unknown outcome keeps them locked.
-// (Until the ticket sender tells the two apart, every failure counts as unknown.)
-template <class E>
-bool isRefusal(const E &error)
-{
-    if constexpr (requires { error.refused(); })
-        return error.refused();
-    else
-        return false;
-}
-
 } // namespace
 
 template <class G>
@@ -279,7 +268,8 @@ QCoro::Task<> RouletteRoundFlow<G>::sendTicket(NumberAmounts amounts)
         QCoro::Task<QJsonObject> send = BetPlaceData<G>::send(std::move(amounts), auth_, store_, balance_);
         co_await std::move(send);
     } catch (const BetPlacementError &error) {
-        const bool refused = isRefusal(error);
+        // A definite refusal lets the stakes be sent again; an unknown outcome keeps them locked.
+        const bool refused = error.refused();
         logError(QStringLiteral("%1 (%2)").arg(error.message(), refused ? QStringLiteral("refused")
                                                                          : QStringLiteral("outcome unknown")),
                  source<G>("betokHandler"));

@@ -5,6 +5,7 @@
 #include "net/dioclient.h"
 #include "net/httpexception.h"
 #include "net/httpretry.h"
+#include "net/requestkey.h"
 #include "account/balancecubit.h"
 #include "round/numberamounts.h"
 #include "round/replyreaders.h"
@@ -36,6 +37,8 @@ QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, TicketAuth 
                                                    BalanceCubit &balance, bool retrying)
 {
     const QString source = QStringLiteral("%1BetPlaceData.send").arg(G::name);
+    // One key for this ticket: every resend of it, and the repeat after a token refresh, carries it.
+    body = withNewRequestKey(std::move(body));
     QJsonValue reply;
     std::optional<BetPlacementError> failure;
     try {

@@ -67,6 +67,7 @@ public:
         return sendBody(toJson(bets), std::move(calls), store, balance, retrying);
     }
 
+    // Posts `body` with a new idempotency key (net/requestkey.h).
     static QCoro::Task<QJsonObject> sendBody(QJsonObject body, TicketAuth auth, StoreTicketCubit<G> &store,
                                              BalanceCubit &balance, bool retrying);
 };

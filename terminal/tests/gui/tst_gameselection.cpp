@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QtTest>
+#include <QUuid>
 
 using namespace tarvo;
 
@@ -431,6 +432,7 @@ private Q_SLOTS:
         }
         QCOMPARE(body.value("amount").toDouble(), 100.0);
         QVERIFY(body.contains("password"));
+        QVERIFY(!QUuid::fromString(body.value("idempotencyKey").toString()).isNull());
         // Unless refused, the silent sign-in reads the balance after the request.
         int withdrawalAt = -1, signInAfter = -1;
         for (int i = 0; i < all.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "roulette/messageline.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
+#include "roulette/ui/roulettetable.h"
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
@@ -208,6 +209,14 @@ private Q_SLOTS:
         forGame(&TestRouletteScreens::lossOf<Game3>, &TestRouletteScreens::lossOf<Game4>);
     }
 
+    // Taps and holds on the real table's spots place chips of every kind; Bet OK sends one
+    // ticket the backend accepts; while locked no press places anything.
+    void tableTapsAndHolds_data() { addGames(); }
+    void tableTapsAndHolds()
+    {
+        forGame(&TestRouletteScreens::tableTapsOf<Game3>, &TestRouletteScreens::tableTapsOf<Game4>);
+    }
+
     // Exit gives unconfirmed stakes back; after Bet OK it keeps them on the table.
     void exitGivesBackOnlyUnconfirmedStakes_data() { addGames(); }
     void exitGivesBackOnlyUnconfirmedStakes()
@@ -221,6 +230,24 @@ private Q_SLOTS:
     {
         forGame(&TestRouletteScreens::tableOverlayOf<Game3>, &TestRouletteScreens::tableOverlayOf<Game4>);
     }
+
+    // A ticket that fails shows its text for 4 s. A refusal reopens betting with the stakes on
+    // the table; a lost reply keeps them locked for the round's check to settle.
+    void failedTicket_data()
+    {
+        QTest::addColumn<int>("game");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<bool>("reopens");
+        QTest::addColumn<QString>("shown");
+        const QJsonObject declined{{"success", false}, {"message", "Insufficient balance"}};
+        for (int game : {3, 4}) {
+            const QByteArray name = "Game" + QByteArray::number(game);
+            QTest::newRow(name + " refused") << game << 200 << QJsonValue(declined) << true << "Insufficient balance";
+            QTest::newRow(name + " no readable answer") << game << 502 << QJsonValue() << false << "Server error (HTTP 502)";
+        }
+    }
+    void failedTicket() { forGame(&TestRouletteScreens::failedTicketOf<Game3>, &TestRouletteScreens::failedTicketOf<Game4>); }
 
 private:
     using Case = void (TestRouletteScreens::*)();
@@ -261,11 +288,21 @@ private:
         QCOMPARE(backendBalance(), 4990.0);
         QTRY_COMPARE(session().balance, 4990.0);
 
+        // Every timeline the wheel plays from here on, sampled often enough to see a 5.5 s spin
+        // however late the test gets to look.
+        QStringList played;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&played] {
+            if (const QString t = playingTimeline<G>(); !t.isEmpty() && (played.isEmpty() || played.last() != t))
+                played << t;
+        });
+        sampler.start(10);
         resumeRounds();
         // The wheel overlay covers the draw; the wheel spins to the number at 0.
         QTRY_VERIFY_WITH_TIMEOUT(screen->isWheelEnlarged(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), spin, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(played.contains(spin), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 15000);
+        sampler.stop();
         QVERIFY(screen->takeButton()->handle().isBlinking());
         QTRY_VERIFY(!screen->isWheelEnlarged());
         QCOMPARE(screen->messageLine()->text(), kYouWonText);
@@ -350,6 +387,86 @@ private:
         QCOMPARE(paisa(backendBalance()), paisa(4700.0));
     }
 
+    // The window point at the centre of the first spot of `kind` that `matches`.
+    template <class G>
+    std::optional<QPoint> spotPoint(ScreenOf<G> *screen, tablelayout::SpotKind kind,
+                                    std::function<bool(const tablelayout::SpotPlace &)> matches, int *key)
+    {
+        auto *table = static_cast<RouletteTable<G> *>(screen->table());
+        for (const auto &spot : table->spots()) {
+            if (spot.place.kind != kind || !matches(spot.place))
+                continue;
+            *key = spot.key;
+            const QPointF centre = spot.place.rect.center() + table->tableBox().topLeft();
+            return table->mapTo(app_.get(), centre.toPoint());
+        }
+        return std::nullopt;
+    }
+    void pressAt(QPoint p, int holdMs)
+    {
+        QTest::mousePress(app_->windowHandle(), Qt::LeftButton, {}, p);
+        QTest::qWait(holdMs);
+        QTest::mouseRelease(app_->windowHandle(), Qt::LeftButton, {}, p);
+    }
+
+    template <class G>
+    void tableTapsOf()
+    {
+        using tablelayout::SpotKind;
+        QVERIFY(signIn(5000));
+        auto *screen = openScreen<G>();
+        QVERIFY(screen && QTest::qWaitForWindowExposed(screen));
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        // Overlay mode: the first tap enlarges the table, the chips go on the enlarged one.
+        tap(screen->tableTapArea());
+        QVERIFY(screen->isTableEnlarged());
+        QTRY_VERIFY(!screen->isAnimating());
+
+        struct Kind {
+            SpotKind kind;
+            std::function<bool(const tablelayout::SpotPlace &)> matches;
+        };
+        const Kind kinds[] = {
+            {SpotKind::Straight, [](const auto &p) { return p.numbers == std::vector<int>{17}; }},
+            {SpotKind::RowSplit, [](const auto &p) { return p.numbers.size() == 2; }},
+            {SpotKind::Quad, [](const auto &p) { return p.numbers.size() == 4; }},
+            {SpotKind::Dozen, [](const auto &p) { return p.groupId == 2; }},
+            {SpotKind::EvenMoney, [](const auto &p) { return p.groupId == 13; }},
+        };
+        for (const Kind &k : kinds) {
+            int key = 0;
+            const std::optional<QPoint> at = spotPoint<G>(screen, k.kind, k.matches, &key);
+            QVERIFY(at);
+            pressAt(*at, 30);
+            QTRY_COMPARE(bets.state().numberBets.value(key), 10);
+        }
+        // A hold on 17 keeps adding chips until release.
+        int straight = 0;
+        const QPoint at17 = *spotPoint<G>(screen, SpotKind::Straight, kinds[0].matches, &straight);
+        pressAt(at17, 700);
+        const int held = bets.state().numberBets.value(straight);
+        QVERIFY2(held >= 40, qPrintable(QString::number(held)));
+        QTest::qWait(300);
+        QCOMPARE(bets.state().numberBets.value(straight), held);
+
+        const double total = bets.state().numberBets.total();
+        tap(screen->overlayCloseButton());
+        tap(screen->betOkButton());
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
+        QCOMPARE(paisa(backendBalance()), paisa(5000 - total));
+        // Locked: presses place nothing.
+        tap(screen->overlaySwitch()); // overlay mode off: the table takes the touches itself
+        QTRY_VERIFY(!screen->isAnimating());
+        const QPoint small17 = *spotPoint<G>(screen, SpotKind::Straight, kinds[0].matches, &straight);
+        pressAt(small17, 30);
+        pressAt(small17, 500);
+        QTest::qWait(200);
+        QCOMPARE(bets.state().numberBets.value(straight), held);
+        QCOMPARE(bets.state().numberBets.total(), int(total));
+        tap(screen->overlaySwitch());
+    }
+
     template <class G>
     void exitOf()
     {
@@ -415,6 +532,46 @@ private:
         QVERIFY(!screen->isTableEnlarged());
         screen->flow().tapTable();
         QVERIFY(!screen->isTableEnlarged());
+    }
+
+    template <class G>
+    void failedTicketOf()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(bool, reopens);
+        QFETCH(QString, shown);
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        bets.placeBet(7, 100);
+        backend_.hook("POST", "/test/fail",
+                      {{"method", "POST"}, {"path", "/api/game/confirmBet"}, {"status", status}, {"body", body}, {"count", 1}});
+        tap(screen->betOkButton());
+        QTRY_COMPARE(screen->messageLine()->text(), shown);
+        QCOMPARE(roundFlags<G>().betsLocked, !reopens);
+        QCOMPARE(bets.state().numberBets.value(7), 100);
+        QVERIFY(storedTicket<G>().isEmpty());
+
+        tap(screen->cancelButton());
+        QCOMPARE(bets.state().numberBets.isEmpty(), reopens);
+        // After 4 s the line's own rules: nothing to say while the stakes wait locked.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), reopens ? kPleaseBetText : QString(), 6000);
+        if (!reopens) {
+            // The stakes cannot be sent again while the outcome is unknown.
+            const int tickets = ticketRequests();
+            tap(screen->betOkButton());
+            QTest::qWait(200);
+            QCOMPARE(ticketRequests(), tickets);
+        } else {
+            // Refused and cancelled: the stakes are back and may be placed and sent again.
+            QCOMPARE(session().balance, 1000.0);
+            bets.placeBet(7, 100);
+            tap(screen->betOkButton());
+            QTRY_VERIFY(!storedTicket<G>().isEmpty());
+            QCOMPARE(paisa(backendBalance()), paisa(900.0));
+        }
     }
 
     static qint64 paisa(double rupees) { return qRound64(rupees * 100); }

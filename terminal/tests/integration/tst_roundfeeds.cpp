@@ -265,10 +265,19 @@ private Q_SLOTS:
         });
         RawEvents raw(QStringLiteral("winningNumber_SD1"));
         nextWinner(1, 7, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(!raw.payloads.isEmpty(), kWaitMs);
-        QCOMPARE(loaded.size(), 1);
-        QCOMPARE(loaded.first().winningNumber, 7);
-        QCOMPARE(loaded.first().xValue, 3);
+        // A draw already under way may still bring its own number first: each event makes one
+        // state with its number and x-value, up to the forced one.
+        auto forcedSeen = [&] {
+            return !raw.payloads.isEmpty() && raw.payloads.last().value("winningNumber").toVariant().toInt() == 7;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(forcedSeen(), kWaitMs);
+        QTRY_COMPARE(loaded.size(), raw.payloads.size());
+        for (qsizetype i = 0; i < loaded.size(); ++i) {
+            QCOMPARE(loaded[i].winningNumber, raw.payloads[i].value("winningNumber").toVariant().toInt());
+            QCOMPARE(loaded[i].xValue, raw.payloads[i].value("xValue").toVariant().toInt());
+        }
+        QCOMPARE(loaded.last().winningNumber, 7);
+        QCOMPARE(loaded.last().xValue, 3);
 
         winner.stopBlinking();
         QVERIFY(std::holds_alternative<Game1WinningNumberBlinkStopped>(winner.state()));

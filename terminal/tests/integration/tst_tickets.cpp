@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QUuid>
 
 using namespace tarvo;
 
@@ -158,6 +159,59 @@ private Q_SLOTS:
         });
     }
 
+    // Each ticket carries a key of its own, which the backend uses to store a resent ticket once.
+    void eachTicketCarriesItsOwnKey()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        StoreGame2TicketCubit store;
+        BalanceCubit balance;
+        CountingAuth auth;
+        const int from = backend_.requestCount();
+        QStringList tickets;
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject reply = test::awaitTask(Game2BetPlaceData::send(tenOn<Game2>("4"), auth, store, balance));
+            tickets << reply["data"].toObject()["ticketId"].toString();
+        }
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2);
+        for (const QJsonObject &body : sent)
+            QVERIFY2(!QUuid::fromString(body["idempotencyKey"].toString()).isNull(), qPrintable(body["idempotencyKey"].toString()));
+        QVERIFY(sent[0]["idempotencyKey"] != sent[1]["idempotencyKey"]);
+        QVERIFY(tickets[0] != tickets[1]);
+    }
+
+    // The reply of a stored ticket is lost (the connection closes): the HTTP stack sends the ticket
+    // again, and the backend answers the repeat as the first, so it is stored and charged once.
+    void ticketWhoseReplyIsLostIsStoredOnce()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        StoreGame1TicketCubit store;
+        BalanceCubit balance;
+        CountingAuth auth;
+        const QString user = backend_.username();
+        const auto count = [&] {
+            return backend_.backend()
+                .queryValue("SELECT COUNT(*) FROM tickets t JOIN users u ON u.id = t.user_id WHERE u.username = ?", {user})
+                .toInt();
+        };
+        const auto stored = [&] {
+            return backend_.backend().queryValue("SELECT balance FROM users WHERE username = ?", {user}).toLongLong();
+        };
+        const int ticketsBefore = count();
+        const qint64 before = stored();
+        backend_.backend().hook("POST", "/test/drop-reply", QJsonObject{{"path", "/api/game/confirmBet"}});
+        const int from = backend_.requestCount();
+        const QJsonObject reply = test::awaitTask(Game1BetPlaceData::send(tenOn<Game1>("6"), auth, store, balance));
+
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2); // the resend
+        QCOMPARE(sent[1]["idempotencyKey"], sent[0]["idempotencyKey"]);
+        QCOMPARE(count(), ticketsBefore + 1);
+        QCOMPARE(stored(), before - 10 * 10'000'000LL);
+        QCOMPARE(ticketId(store), reply["data"].toObject()["ticketId"].toString());
+        QCOMPARE(balance.shownBalance() * 10'000'000, double(stored()));
+    }
+
     void numericTicketIdIsStoredAsText()
     {
         StoreGame1TicketCubit store;
@@ -182,7 +236,9 @@ private Q_SLOTS:
         int from = backend_.requestCount();
         test::awaitTask(Game3BetPlaceData::send(tenOn<Game3>("17"), signIn, store, balance));
         QCOMPARE(backend_.requestsTo("POST", "/api/auth/refresh-token", from), 1);
-        QCOMPARE(backend_.requestsTo("POST", "/api/game/confirmBet", from), 2);
+        const QList<QJsonObject> sent = backend_.bodiesOf("POST", "/api/game/confirmBet", from);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1]["idempotencyKey"], sent[0]["idempotencyKey"]); // the repeat is the same ticket
         QVERIFY(std::holds_alternative<StoreTicketLoaded>(store.state()));
 
         // A second 401 ends the send with the reply's message.

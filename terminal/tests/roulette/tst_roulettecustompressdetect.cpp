@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/timersource.h"
+#include "presshost.h"
 #include "roulette/ui/roulettecustompressdetect.h"
 
 #include <QMouseEvent>
@@ -11,27 +12,13 @@
 using namespace std::chrono_literals;
 using namespace tarvo;
 
-namespace {
-
-// Records the mouse events that reach it after the detector has let them through.
-class Host : public QWidget {
-public:
-    QStringList seen;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { seen << QStringLiteral("press"); }
-    void mouseReleaseEvent(QMouseEvent *) override { seen << QStringLiteral("release"); }
-};
-
-} // namespace
-
 // One detector on its own: calls, sounds and timing in virtual time.
 class TestRouletteCustomPressDetect : public QObject {
     Q_OBJECT
 
     std::unique_ptr<VirtualTimerSource> timers;
     std::unique_ptr<PressEnvironment> env;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<tarvo::test::PressHost> host;
     QPointer<RouletteCustomPressDetect> detector;
     QStringList calls;
     std::optional<int> countdown;
@@ -75,7 +62,7 @@ private Q_SLOTS:
         env->closedBelow = 10;
         env->sounds = {[this] { calls << "tapSound"; }, [this] { calls << "loopSound"; },
                        [this] { calls << "stopLoop"; }};
-        host = std::make_unique<Host>();
+        host = std::make_unique<tarvo::test::PressHost>();
         host->resize(300, 100);
         make();
         host->show();

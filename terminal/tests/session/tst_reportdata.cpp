@@ -34,6 +34,37 @@ private Q_SLOTS:
         QCOMPARE(policy.receiveTimeout, std::chrono::milliseconds(5000));
     }
 
+    void reply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("read"); // records: their ticket ids; else "declined" or "unreadable"
+        QTest::newRow("records in order") << QByteArray(R"({"success":true,"data":[{"ticketId":"2"},{"ticketId":"1"}]})")
+                                          << "2,1";
+        QTest::newRow("no data") << QByteArray(R"({"success":true})") << "";
+        QTest::newRow("null data") << QByteArray(R"({"success":true,"data":null})") << "";
+        QTest::newRow("success false") << QByteArray(R"({"success":false,"data":[]})") << "declined";
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":[]})") << "declined";
+        QTest::newRow("not an object") << QByteArray(R"([{"ticketId":"1"}])") << "unreadable";
+        QTest::newRow("data not a list") << QByteArray(R"({"success":true,"data":{"ticketId":"1"}})") << "unreadable";
+        QTest::newRow("record not an object") << QByteArray(R"({"success":true,"data":[{},3]})") << "unreadable";
+    }
+
+    void reply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, read);
+        const QJsonDocument doc = QJsonDocument::fromJson(reply);
+        const auto result = readReportReply(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+        if (const auto *records = std::get_if<QJsonArray>(&result)) {
+            QStringList ids;
+            for (const QJsonValue &record : *records)
+                ids << record.toObject().value("ticketId").toString();
+            QCOMPARE(ids.join(','), read);
+        } else {
+            QCOMPARE(std::holds_alternative<Declined>(result) ? "declined" : "unreadable", read);
+        }
+    }
+
     void formatDate_data()
     {
         QTest::addColumn<QJsonValue>("value");

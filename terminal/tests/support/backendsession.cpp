@@ -46,6 +46,18 @@ int BackendSession::requestsTo(const QString &method, const QString &path, int f
     return n;
 }
 
+QList<QJsonObject> BackendSession::bodiesOf(const QString &method, const QString &path, int from)
+{
+    const QJsonArray all = backend_.hookData(QStringLiteral("/test/requests"));
+    QList<QJsonObject> bodies;
+    for (int i = from; i < all.size(); ++i) {
+        const QJsonObject r = all[i].toObject();
+        if (r.value(QLatin1String("method")).toString() == method && r.value(QLatin1String("path")).toString() == path)
+            bodies << r.value(QLatin1String("body")).toObject();
+    }
+    return bodies;
+}
+
 QJsonArray BackendSession::events() { return backend_.hookData(QStringLiteral("/test/events")); }
 
 int BackendSession::pauseRounds()

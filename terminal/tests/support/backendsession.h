@@ -31,6 +31,8 @@ public:
     // Requests logged so far, and how many of those from index `from` on were `method` `path`.
     int requestCount();
     int requestsTo(const QString &method, const QString &path, int from);
+    // The bodies of the logged requests `method` `path` from index `from` on, in order.
+    QList<QJsonObject> bodiesOf(const QString &method, const QString &path, int from);
 
     // Socket events the backend sent or received (its event log).
     QJsonArray events();

@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QUrl>
 
@@ -97,6 +99,14 @@ void TestBackend::stop()
     process_.reset();
 }
 
+void TestBackend::kill()
+{
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(process_->processId()), SIGKILL);
+    process_->waitForFinished(5000);
+}
+
 void TestBackend::freeze()
 {
     if (process_)
@@ -156,6 +166,26 @@ QJsonValue TestBackend::hook(const QByteArray &method, const QString &path, cons
     reply->deleteLater();
     const QJsonDocument doc = QJsonDocument::fromJson(data);
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+QVariant TestBackend::queryValue(const QString &sql, const QVariantList &binds)
+{
+    const QString name = QStringLiteral("testbackend-query");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbPath());
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (const QVariant &bind : binds)
+                q.addBindValue(bind);
+            if (q.exec() && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }
 
 } // namespace tarvo::test

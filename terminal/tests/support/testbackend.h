@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     void stop();
     // Restarts on the same port, database and certificates.
     bool restart();
+    // SIGKILL: no chance to answer, flush or close anything. restart() brings it back.
+    void kill();
     // SIGSTOP / SIGCONT: a frozen server for heartbeat tests.
     void freeze();
     void thaw();
@@ -48,6 +51,9 @@ public:
     QJsonValue hook(const QByteArray &method, const QString &path, const QJsonObject &body = {});
     // The "data" list that a GET test hook answers with.
     QJsonArray hookData(const QString &path);
+    // The first column of the first row of `sql` on the backend's database (read beside the running
+    // server; it outlives the server's request log). Invalid when there is no row.
+    QVariant queryValue(const QString &sql, const QVariantList &binds = {});
 
 private:
     bool launch(int port);

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "presshost.h"
 #include "widgets/custompressdetector.h"
 
 #include <QElapsedTimer>
@@ -11,25 +12,11 @@
 using namespace std::chrono_literals;
 using tarvo::CustomPressDetector;
 
-namespace {
-
-// Records the mouse events that reach it after the detector has let them through.
-class Host : public QWidget {
-public:
-    QStringList seen;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { seen << QStringLiteral("press"); }
-    void mouseReleaseEvent(QMouseEvent *) override { seen << QStringLiteral("release"); }
-};
-
-} // namespace
-
 class TestCustomPressDetector : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Host> host;
+    std::unique_ptr<tarvo::test::PressHost> host;
     QPointer<CustomPressDetector> detector;
     QPointer<QWidget> child;
     QStringList calls;
@@ -43,7 +30,7 @@ private Q_SLOTS:
     void init()
     {
         calls.clear();
-        host = std::make_unique<Host>();
+        host = std::make_unique<tarvo::test::PressHost>();
         host->resize(300, 100);
         child = new QWidget;
         detector = new CustomPressDetector(

@@ -10,7 +10,9 @@
 #include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
 
+#include <QCoro/QCoroFuture>
 #include <QTextStream>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 namespace tarvo {
@@ -30,8 +32,13 @@ int prepareStartUp(const QStringList &arguments)
     setBackendOrigin(config().backendOrigin);
 
     // Before the first request: every TLS connection of the run is made with these settings.
+    // With an extra CA the system's roots must be read as well; start-up does that beside its
+    // other loading and installs the settings before the root shows.
     try {
-        MyHttpOverrides::install(config().caFile);
+        if (config().caFile.isEmpty())
+            MyHttpOverrides::install(QString());
+        else
+            MyHttpOverrides::readCaFile(config().caFile);
     } catch (const std::exception &failure) {
         QTextStream(stderr) << failure.what() << '\n';
         return 2;
@@ -46,6 +53,10 @@ int prepareStartUp(const QStringList &arguments)
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
 {
+    QFuture<void> systemRoots;
+    if (!config().caFile.isEmpty())
+        systemRoots = QtConcurrent::run([] { MyHttpOverrides::systemRoots(); });
+
     try {
         co_await AudioHelper::instance().initialize();
     } catch (...) {
@@ -62,6 +73,16 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
         logException(std::current_exception(), QLatin1String(kZoneGuardSource));
         QTimer::singleShot(0, [] { QCoreApplication::exit(kStartUpFailedExitCode); });
         co_return;
+    }
+
+    if (systemRoots.isValid()) {
+        co_await systemRoots;
+        try {
+            MyHttpOverrides::install(config().caFile);
+        } catch (...) {
+            // The file was read at start; one that went away since leaves the system's roots.
+            logException(std::current_exception(), QStringLiteral("startUp"));
+        }
     }
 
     root = std::make_unique<MyApp>();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -425,6 +426,19 @@ bool Client::connected() const { return d->state == Private::State::Connected; }
 bool Client::active() const { return d->state != Private::State::Idle && d->state != Private::State::Disposed; }
 
 QString Client::id() const { return d->state == Private::State::Connected ? d->sid : QString(); }
+
+int Client::handlerCount(const QString &event) const
+{
+    return int(std::count_if(d->handlers.begin(), d->handlers.end(),
+                             [&event](const Private::Entry &e) { return !e.manager && e.event == event; }));
+}
+
+std::optional<int> Client::pendingReconnectDelayMs() const
+{
+    if (d->state != Private::State::Waiting || !d->reconnectTimer.isActive())
+        return std::nullopt;
+    return d->reconnectTimer.interval();
+}
 
 HandlerId Client::on(const QString &event, Handler handler) { return d->add(event, std::move(handler), false, false); }
 

@@ -96,6 +96,11 @@ public:
 
     static constexpr int kMaxBufferedPackets = 1000;
 
+    // Inspection: the on()/once() handlers of `event`, and the delay chosen for the reconnection
+    // that is waiting to start (empty while none is).
+    int handlerCount(const QString &event) const;
+    std::optional<int> pendingReconnectDelayMs() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

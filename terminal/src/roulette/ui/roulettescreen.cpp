@@ -2,6 +2,7 @@
 
 #include "widgets/navigator.h"
 #include "core/registry.h"
+#include "roulette/ui/roulettetable.h"
 #include "services/animation/ui/animationview.h"
 #include "widgets/layercache.h"
 
@@ -22,78 +23,6 @@ QString picture(const char *name)
 {
     return QString(G::assetFolder) + QLatin1String(name);
 }
-
-// Stands where the betting table goes: the table picture in its box, the enlarged last results
-// above it and (Game3) the message line under it.
-template <class G>
-class TableSlot : public QWidget {
-public:
-    TableSlot(QWidget *messageLine, OverlayCubit<G, TableOverlay> &overlay, QWidget *parent)
-        : QWidget(parent), line_(messageLine), overlay_(overlay)
-    {
-        if constexpr (std::is_same_v<G, Game3>)
-            strip_ = new Last10WinnersWidget(this);
-        else
-            strip_ = new Last10dataWidgetGame4(true, this);
-        if (line_)
-            line_->setParent(this);
-        overlay.listen(this, [this](bool) { place(); });
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (picture_.isNull() || picture_.size() != box_.size().toSize() * devicePixelRatioF()) {
-            const QPixmap source = loadAssetPixmap(picture<G>("table.png"));
-            picture_ = source.isNull() ? QPixmap()
-                                       : source.scaled(box_.size().toSize() * devicePixelRatioF(),
-                                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            picture_.setDevicePixelRatio(devicePixelRatioF());
-        }
-        QPainter p(this);
-        if (!picture_.isNull())
-            p.drawPixmap(box_.topLeft(), picture_);
-    }
-
-private:
-    void place()
-    {
-        const double maxW = width(), maxH = height();
-        const double screenH = window() ? window()->height() : maxH;
-        const bool enlarged = overlay_.state();
-        QSizeF box;
-        double top = 0;
-        if constexpr (std::is_same_v<G, Game3>) {
-            box = enlarged ? QSizeF(0.98 * maxW, maxH - (0.1 * maxH + 8) - 0.09 * screenH - 10)
-                           : QSizeF(0.7 * maxW, 0.9 * maxH);
-            if (enlarged) {
-                strip_->setGeometry(QRectF((maxW - box.width()) / 2, 0, box.width(), 0.1 * maxH).toRect());
-                top = 0.1 * maxH + 8;
-            }
-        } else {
-            box = enlarged ? QSizeF(0.98 * maxW, maxH - (0.09 * screenH + 5) - 5) : QSizeF(0.82 * maxW, 0.82 * maxH);
-            if (enlarged) {
-                strip_->setGeometry(QRectF((maxW - box.width()) / 2, 0, box.width(), 0.09 * screenH).toRect());
-                top = 0.09 * screenH + 5;
-            }
-        }
-        strip_->setVisible(enlarged);
-        box_ = QRectF((maxW - box.width()) / 2, top, box.width(), box.height());
-        if (line_) {
-            const double lineH = std::max(18.0, 0.05 * screenH);
-            const double lineW = std::min(maxW, 0.8 * (window() ? window()->width() : maxW));
-            line_->setGeometry(QRectF((maxW - lineW) / 2, maxH - lineH, lineW, lineH).toRect());
-        }
-        update();
-    }
-
-    QWidget *strip_;
-    QWidget *line_;
-    OverlayCubit<G, TableOverlay> &overlay_;
-    QRectF box_;
-    QPixmap picture_;
-};
 
 } // namespace
 
@@ -193,8 +122,18 @@ RouletteScreen<G>::~RouletteScreen()
 template <class G>
 QWidget *RouletteScreen<G>::makeTable()
 {
-    QWidget *line = std::is_same_v<G, Game3> ? static_cast<QWidget *>(message_) : nullptr;
-    return new TableSlot<G>(line, flow_->tableOverlay(), this);
+    RouletteTableDeps<G> deps{lookup<RouletteBetCubit<G>>(), lookup<TimerCubit<G>>(), lookup<PrevBlinkCubit<G>>(),
+                              flow_->tableOverlay()};
+    if constexpr (std::is_same_v<G, Game3>)
+        deps.last10 = &lookup<Last10dataCubit<G>>();
+    auto *table = new RouletteTable<G>(deps, this);
+    if constexpr (std::is_same_v<G, Game3>) {
+        table->setLastResultsStrip(new Last10WinnersWidget);
+        table->setMessageLine(message_);
+    } else {
+        table->setLastResultsStrip(new Last10dataWidgetGame4(true));
+    }
+    return table;
 }
 
 template <class G>

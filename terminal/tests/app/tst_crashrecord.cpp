@@ -13,14 +13,20 @@ using namespace tarvo;
 
 namespace {
 
+// A real fault, not the undefined behaviour sanitizer's report of it (that exits normally).
+__attribute__((no_sanitize("undefined"))) void writeThroughNull()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
 // The child: the platform hook, then the crash its argument names.
 [[noreturn]] void crashAs(const QByteArray &how)
 {
     errorlog::setExecutablePathForTesting(qEnvironmentVariable("CRASH_EXE"));
     installPlatformHook();
     if (how == "segv") {
-        volatile int *nowhere = nullptr;
-        *nowhere = 1;
+        writeThroughNull();
     } else if (how == "ill") {
         __builtin_trap();
     } else if (how == "fpe") {

@@ -2,6 +2,7 @@
 // timer, the strips, the chips, the logo and the Game4 header and footer. Same language as the
 // lobby: deep night colours, gold edges, soft glows.
 #include "assetgen.h"
+#include "painting.h"
 
 #include <QFont>
 #include <QImage>
@@ -14,6 +15,9 @@
 #include <cmath>
 
 namespace {
+
+using assetgen::canvas;
+using assetgen::glow;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -31,24 +35,6 @@ const Theme kGame4{QColor(14, 4, 18), QColor(112, 14, 34), QColor(255, 70, 90), 
 const QColor kGoldLight(255, 236, 170);
 const QColor kGold(245, 196, 81);
 const QColor kGoldDark(150, 92, 16);
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-void glow(QPainter &p, QPointF centre, double radius, QColor colour)
-{
-    QRadialGradient g(centre, radius);
-    g.setColorAt(0, colour);
-    colour.setAlpha(0);
-    g.setColorAt(1, colour);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(centre, radius, radius);
-}
 
 QFont font(double pixelSize, int weight = QFont::Black, double spacing = 0)
 {

@@ -45,6 +45,7 @@ QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
         this->emit(WinningNumberStateLoaded<G>{*winningNumber, *xValue});
     } else {
         // A win waiting for Take holds its number in the game block store; it stays on show.
+        const auto alive = this->lifetime();
         std::optional<QString> held;
         try {
             QCoro::Task<std::optional<QString>> pending = GameBlockDBHelper::getGameValue(QString(G::blockKey));
@@ -53,6 +54,8 @@ QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
             logException(std::current_exception(), source);
             co_return;
         }
+        if (alive.expired())
+            co_return; // the registry went while the store answered
         const std::optional<QString> text = held ? held : jsonText(number);
         if (!text || !xValue) {
             logError(QStringLiteral("Unreadable winning number"), source);

@@ -184,6 +184,8 @@ private Q_SLOTS:
         settle();
         resumeRounds();
         app_.reset();
+        // The closed screen stops its sounds on a later turn of the event loop; let them end.
+        QTRY_COMPARE(AudioHelper::instance().engine().pendingOperations(), 0);
     }
 
     void cleanupTestCase() { GameBlockDBHelper::setDirectoryForTesting(QString()); }

@@ -140,6 +140,8 @@ private Q_SLOTS:
         test::awaitTask(Double0Game4RiveManager::instance().initialize());
     }
     void cleanupTestCase() { GameBlockDBHelper::setDirectoryForTesting(QString()); }
+    // The closed screen stops its sounds on a later turn of the event loop; let them end.
+    void cleanup() { QTRY_COMPARE(AudioHelper::instance().engine().pendingOperations(), 0); }
 
     void screens_data() { test::addScreenshotSizes(); }
     void screens()

@@ -254,6 +254,9 @@ public:
     void cleanupTestCase()
     {
         app_.reset();
+        // The closing screen stops its sounds on a later turn of the event loop; let them end.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(AudioHelper::instance().engine().pendingOperations(), 0);
     }
 
     void init()
@@ -356,11 +359,13 @@ public:
             forceWinner(0, 1); // a loss: later cases start with betting open
             const int from = int(requests().size());
             resumeRounds();
+            // Marked from the automatic Bet OK at 11 until the countdown's 3, so seen before the
+            // backend is asked (a slow run may reach 3 by then).
+            QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().ticketSent, 15000);
             QTRY_COMPARE_WITH_TIMEOUT(tickets(G::id, from).size(), 1, 15000);
             QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), staked.toJson());
             QCOMPARE(bets.state().prevBets, staked);
             QVERIFY(!screen->isBetOkBlinking());
-            QVERIFY(roundFlags<G>().ticketSent);
             QTest::qWait(wheelcases::kTickMs * 3);
             QCOMPARE(tickets(G::id, from).size(), 1);
     }

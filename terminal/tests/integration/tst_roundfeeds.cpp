@@ -307,6 +307,21 @@ private Q_SLOTS:
         QCOMPARE(loaded.first().fromServer, true);
     }
 
+    // A roulette result waits for the game block store; a container ended meanwhile is left alone.
+    void resultAfterItsContainerEndedIsDropped()
+    {
+        auto winner = std::make_unique<Game3WinningNumberCubit>();
+        winner->initializeWinnerSocket();
+        // Runs after the container's handler, which has started the store read by then.
+        const socketio::HandlerId ender = sessionSocket().on(QString(Game3::winningNumberEvent),
+                                                             [&](const QJsonArray &) { winner.reset(); });
+        nextWinner(4, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(!winner, kWaitMs);
+        sessionSocket().off(ender);
+        // The store answers in order: once this read is back, the container's has been too.
+        QCOMPARE(test::awaitTask(GameBlockDBHelper::getGameValue("game3")), std::optional<QString>());
+    }
+
     void doubleZeroStaysText()
     {
         game4WinningNumberCubit winner;

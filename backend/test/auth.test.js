@@ -3,6 +3,10 @@ import assert from 'node:assert/strict';
 import { startTestServer, addUser, Client, loggedIn, PASSWORD } from './helpers.js';
 import { openDb } from '../src/db.js';
 import { Tokens } from '../src/tokens.js';
+import { authRoutes } from '../src/routes/auth.js';
+import { createUser } from '../src/users.js';
+import { FailureLimiter } from '../src/ratelimit.js';
+import { UNITS_PER_RUPEE } from '../src/money.js';
 
 let server;
 before(async () => { server = await startTestServer({ manualClock: true }); });
@@ -112,6 +116,22 @@ test('four refreshes racing on one refresh token all succeed with the same new p
   assert.equal((await racers[0].post('/api/auth/refresh-token')).status, 200, 'the new refresh token is live');
   const rows = server.db.prepare("SELECT COUNT(*) n FROM tokens t JOIN users u ON u.id = t.user_id WHERE u.username = 'TA106'").get();
   assert.equal(rows.n, 6, 'login, the raced rotation and the one after it: one pair each');
+});
+
+test('a login answers the balance as it stands after the password check', async () => {
+  // A ticket stored while the password is checked: its reply leaves first, so the login's must not undo it.
+  const db = openDb(':memory:');
+  await createUser(db, { username: 'TA120', password: PASSWORD, role: 'retailer', balanceUnits: 500 * UNITS_PER_RUPEE, parent: null });
+  const tokens = new Tokens(db, { accessTtlS: 900, refreshTtlS: 3600 });
+  const router = authRoutes({ db, tokens, loginLimiter: new FailureLimiter({ limit: 5, windowMs: 60_000 }) });
+  const login = router.stack.find((layer) => layer.route?.path === '/login').route.stack[0].handle;
+  let body;
+  const res = { cookie() {}, status() { return this; }, json(b) { body = b; } };
+  const pending = login({ body: { username: 'TA120', password: PASSWORD } }, res);
+  db.prepare("UPDATE users SET balance = ? WHERE username = 'TA120'").run(300 * UNITS_PER_RUPEE);
+  await pending;
+  assert.equal(body?.success, true);
+  assert.equal(body.userBalance, 300);
 });
 
 test('a spent refresh token answers its pair only within the grace window; tokens are stored as hashes', () => {

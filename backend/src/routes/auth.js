@@ -30,14 +30,17 @@ export function authRoutes({ db, tokens, loginLimiter }) {
       return fail(res, 401, 'Invalid user name or password');
     }
     loginLimiter.reset(key);
-    setSessionCookies(res, tokens, tokens.issuePair(user.id));
+    // Read again after the password check: a ticket or payout stored meanwhile must show in the balance,
+    // or this reply, sent after theirs, would take it back on the terminal.
+    const current = userById(db, user.id) ?? user;
+    setSessionCookies(res, tokens, tokens.issuePair(current.id));
     res.json({
       success: true,
       message: 'Login successful',
-      userRole: user.role,
-      userBalance: toRupees(user.balance),
-      username: user.username,
-      userId: user.id,
+      userRole: current.role,
+      userBalance: toRupees(current.balance),
+      username: current.username,
+      userId: current.id,
     });
   });
 

@@ -96,7 +96,20 @@ int countdownOf(Registry &registry)
     return loaded ? loaded->countdown : -1;
 }
 
-int randomBetween(int low, int high) { return int(QRandomGenerator::global()->bounded(low, high + 1)); }
+// The moments of the restarts; TARVO_RESTART_SEED replays a run whose seed a failure printed.
+QRandomGenerator &moments()
+{
+    static QRandomGenerator generator = [] {
+        bool given = false;
+        const quint32 seed = qEnvironmentVariable("TARVO_RESTART_SEED").toUInt(&given);
+        const quint32 used = given ? seed : QRandomGenerator::system()->generate();
+        qInfo("restart moments from seed %u (TARVO_RESTART_SEED)", used);
+        return QRandomGenerator(used);
+    }();
+    return generator;
+}
+
+int randomBetween(int low, int high) { return int(moments().bounded(low, high + 1)); }
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "net/dioclient.h"
 #include "net/sessionsocket.h"
 #include "net/sessiontoken.h"
-#include "round/jsontext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,8 +15,6 @@ namespace tarvo {
 namespace {
 QJsonValue payloadOf(const QJsonArray &args) { return args.isEmpty() ? QJsonValue() : args.at(0); }
 } // namespace
-
-int parseCountdown(const QJsonValue &countdown) { return integerFromText(countdown).value_or(0); }
 
 template <class G>
 TimerCubit<G>::TimerCubit(socketio::Client &socket)
@@ -53,11 +50,12 @@ void TimerCubit<G>::subscribe()
 template <class G>
 void TimerCubit<G>::onCountdown(const QJsonValue &payload)
 {
-    if (!payload.isObject()) {
-        logError(QStringLiteral("A \"countdown\" payload is not an object"), QStringLiteral("%1TimerCubit").arg(G::name));
+    const EventRead<int> read = readCountdownEvent(payload);
+    if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+        logError(unreadable->reason, QStringLiteral("%1TimerCubit").arg(G::name));
         return;
     }
-    const int n = parseCountdown(payload.toObject().value(QLatin1String("countdown")));
+    const int n = std::get<int>(read);
     if (n == kTicketResetAt)
         roundFlags<G>().ticketSent = false;
     if (n == kStopBlinkAt && stopAllBlink_)
@@ -68,11 +66,12 @@ void TimerCubit<G>::onCountdown(const QJsonValue &payload)
 template <class G>
 void TimerCubit<G>::onError(const QJsonValue &payload)
 {
-    if (!payload.isObject()) {
-        logError(QStringLiteral("An \"error\" payload is not an object"), QStringLiteral("%1TimerCubit").arg(G::name));
+    const EventRead<bool> read = readSocketErrorEvent(payload);
+    if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+        logError(unreadable->reason, QStringLiteral("%1TimerCubit").arg(G::name));
         return;
     }
-    if (strictInteger(payload.toObject().value(QLatin1String("statusCode"))) != 401)
+    if (!std::get<bool>(read))
         return;
     // A fresh token from the refresh, a reconnect with it, and this container's handlers
     // subscribed anew before the token is stored.

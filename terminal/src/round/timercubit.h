@@ -3,6 +3,7 @@
 #include "core/cubit.h"
 #include "core/games.h"
 #include "net/socketio/client.h"
+#include "round/eventreaders.h"
 #include "round/roundtraits.h"
 
 #include <QCoro/QCoroTask>
@@ -24,9 +25,6 @@ struct TimerStateLoaded {
 };
 template <class G>
 using TimerState = std::variant<TimerStateInitial<G>, TimerStateLoaded<G>>;
-
-// The countdown of a "countdown" payload: its value's text form as an integer, else 0.
-int parseCountdown(const QJsonValue &countdown);
 
 // Follows the server's countdown for one game, and re-authenticates the session socket when
 // the server reports status 401 on it.

@@ -3,7 +3,7 @@
 #include "core/errorlog.h"
 #include "core/detached.h"
 #include "core/error.h"
-#include "round/jsontext.h"
+#include "round/eventreaders.h"
 #include "services/gameblockdbhelper.h"
 
 #include <QJsonArray>
@@ -32,17 +32,14 @@ template <class G>
 QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
 {
     const QString source = QStringLiteral("%1WinningNumberCubit.%2").arg(G::name, G::winningNumberEvent);
-    const QJsonObject event = payload.toObject();
-    const QJsonValue number = event.value(QLatin1String("winningNumber"));
-    const auto xValue = integerFromText(event.value(QLatin1String("xValue")));
-
     if constexpr (WheelGame<G>) {
-        const auto winningNumber = integerFromText(number);
-        if (!winningNumber || !xValue) {
-            logError(QStringLiteral("Unreadable winning number"), source);
+        const EventRead<WheelDraw> read = readWheelDrawEvent(payload);
+        if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+            logError(unreadable->reason, source);
             co_return;
         }
-        this->emit(WinningNumberStateLoaded<G>{*winningNumber, *xValue});
+        const WheelDraw &draw = std::get<WheelDraw>(read);
+        this->emit(WinningNumberStateLoaded<G>{draw.winningNumber, draw.xValue});
     } else {
         // A win waiting for Take holds its number in the game block store; it stays on show.
         const auto alive = this->lifetime();
@@ -56,21 +53,12 @@ QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
         }
         if (alive.expired())
             co_return; // the registry went while the store answered
-        const std::optional<QString> text = held ? held : jsonText(number);
-        if (!text || !xValue) {
-            logError(QStringLiteral("Unreadable winning number"), source);
+        const auto read = readRouletteDrawEvent<G>(payload, held);
+        if (const auto *unreadable = std::get_if<UnreadableReply>(&read)) {
+            logError(unreadable->reason, source);
             co_return;
         }
-        if constexpr (std::is_same_v<typename RoundTraits<G>::WinningNumber, int>) {
-            const auto winningNumber = parseInteger(*text);
-            if (!winningNumber) {
-                logError(QStringLiteral("Unreadable winning number"), source);
-                co_return;
-            }
-            this->emit(WinningNumberStateLoaded<G>{*winningNumber, !held});
-        } else {
-            this->emit(WinningNumberStateLoaded<G>{*text, !held});
-        }
+        this->emit(WinningNumberStateLoaded<G>{std::get<0>(read), !held});
     }
 }
 

@@ -86,6 +86,15 @@ QString failureOf(QCoro::Task<QJsonObject> task)
 
 int winOf(int game, int xValue) { return game <= 2 ? 9 * 10 * xValue : 36 * 10; }
 
+// Asks the backend about the last ticket; true once it reports `id` as won.
+template <class G>
+bool lastBetWon(ChecklastbetCubit<G> &check, const QString &id)
+{
+    test::awaitTask(check.checkLastBetData());
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check.state());
+    return loaded && loaded->ticketId == id && loaded->winAmount.toDouble() > 0;
+}
+
 } // namespace
 
 // Tickets and claims against the reference backend.
@@ -373,12 +382,7 @@ private Q_SLOTS:
             backend_.resumeRounds();
 
             ChecklastbetCubit<G> check;
-            auto won = [&] {
-                test::awaitTask(check.checkLastBetData());
-                const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check.state());
-                return loaded && loaded->ticketId == id && loaded->winAmount.toDouble() > 0;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(won(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(lastBetWon(check, id), 15000);
             QCOMPARE(std::get<ChecklastbetStateLoaded<G>>(check.state()).winAmount.toDouble(), double(winOf(game, xValue)));
 
             ClaimTicketCubit<G> claim(check);
@@ -396,6 +400,32 @@ private Q_SLOTS:
             QCOMPARE(claims, 1);
             QCOMPARE(balance.shownBalance(), afterStake + winOf(game, xValue));
         });
+    }
+
+    // The backend pays and the reply is lost: the network stack sends the claim again and gets
+    // "already claimed". The balance is read again, so the win shows at once.
+    void claimWhoseReplyIsLostShowsTheWin()
+    {
+        QVERIFY(backend_.pauseWhileBettingOpen());
+        backend_.backend().hook("POST", "/test/next-winner",
+                                QJsonObject{{"gameId", Game1::id}, {"winningNumber", "7"}, {"xValue", 2}});
+        StoreGame1TicketCubit store;
+        BalanceCubit balance;
+        AuthCubit signIn(balance, DioClient::instance());
+        test::awaitTask(signIn.authenticate(backend_.username(), backend_.password()));
+        test::awaitTask(Game1BetPlaceData::send(tenOn<Game1>("7"), signIn, store, balance));
+        const QString id = ticketId(store);
+        const double afterStake = balance.shownBalance();
+        backend_.resumeRounds();
+        Game1ChecklastbetCubit check;
+        QTRY_VERIFY_WITH_TIMEOUT(lastBetWon(check, id), 15000);
+
+        Game1ClaimTicketCubit claim(check, [&signIn] { return signIn.refreshBalance(); });
+        backend_.backend().hook("POST", "/test/drop-reply", QJsonObject{{"path", "/api/game/claimTicket"}});
+        const int from = backend_.requestCount();
+        test::awaitTask(claim.initializeClaimTicket(id, balance));
+        QCOMPARE(backend_.requestsTo("POST", "/api/game/claimTicket", from), 2);
+        QCOMPARE(balance.shownBalance(), afterStake + winOf(1, 2));
     }
 
     void claimRepliesThatChangeNothing_data()
@@ -420,7 +450,8 @@ private Q_SLOTS:
         QTest::newRow("success false") << 200 << QJsonObject{{"success", false}, {"data", paid}} << 0;
         QTest::newRow("no data") << 200 << QJsonObject{{"success", true}} << 1;
         QTest::newRow("data a list") << 200 << QJsonObject{{"success", true}, {"data", QJsonArray{paid}}} << 1;
-        QTest::newRow("refused") << 409 << QJsonObject{{"success", false}, {"message", "Already claimed"}} << 0;
+        QTest::newRow("conflict") << 409 << QJsonObject{{"success", false}, {"message", "Already claimed"}} << 1;
+        QTest::newRow("refused") << 404 << QJsonObject{{"success", false}, {"message", "No such ticket"}} << 0;
         QTest::newRow("server error") << 500 << QJsonObject{} << 0;
     }
 

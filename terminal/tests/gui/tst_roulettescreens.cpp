@@ -515,9 +515,12 @@ private:
         QTRY_COMPARE(screen->table()->geometry(),
                      QRectF(0.05 * screen->width(), 0.15 * screen->height(), 0.9 * screen->width(), 0.8 * screen->height())
                          .toRect());
-        // The close button shrinks it; a tap enlarges it again.
+        // The close button shrinks it; a touch on the table reaches the tap area again (not the
+        // table, raised while it was enlarged) and enlarges it again.
         tap(screen->overlayCloseButton());
         QVERIFY(!screen->isTableEnlarged());
+        QTRY_VERIFY(!screen->isAnimating());
+        QCOMPARE(screen->childAt(screen->tableTapArea()->geometry().center()), screen->tableTapArea());
         tap(screen->tableTapArea());
         QVERIFY(screen->isTableEnlarged());
         // The overlay switch off shrinks it and leaves the table to its own touches; on again

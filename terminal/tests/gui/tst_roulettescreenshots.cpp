@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
+#include "roulette/messageline.h"
 #include "screenshots.h"
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
@@ -120,6 +121,8 @@ class TestRouletteScreenshots : public QObject {
         lookup<ChecklastbetCubit<G>>().emit(ChecklastbetStateLoaded<G>{QStringLiteral("3600"), QStringLiteral("48213"), false});
         QVERIFY(roundFlags<G>().takePending);
         countdown<G>(51);
+        // The Bet OK above found no server; its text gives way to the win's after 4 s.
+        QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), kYouWonText, 8000);
         QTest::qWait(700);
         save(app.get(), name + QStringLiteral("_winwaiting"));
         roundFlags<G>() = {};

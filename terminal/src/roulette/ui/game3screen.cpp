@@ -7,8 +7,7 @@ Game3Screen::Game3Screen(QWidget *parent) : RouletteScreen<Game3>(parent)
     setObjectName(QStringLiteral("Game3Screen"));
     last10_ = new Last10WinnersWidget(this);
     // The logo's box reaches over the table's right end; it lies above the table (it takes no touches).
-    for (QWidget *w : {static_cast<QWidget *>(logo_), static_cast<QWidget *>(tapArea_), static_cast<QWidget *>(overlaySwitch_)})
-        w->raise();
+    setRestingTop({logo_, tapArea_, overlaySwitch_});
 }
 
 RouletteScreen<Game3>::Places Game3Screen::layoutElements(QSizeF s)

@@ -15,9 +15,7 @@ game4Screen::game4Screen(QWidget *parent) : RouletteScreen<Game4>(parent)
     last10_ = new Last10dataWidgetGame4(false, this);
     message_->setParent(this);
     message_->show();
-    for (QWidget *w : {static_cast<QWidget *>(tapArea_), static_cast<QWidget *>(chips_),
-                       static_cast<QWidget *>(overlaySwitch_), static_cast<QWidget *>(betOk_)})
-        w->raise();
+    setRestingTop({tapArea_, chips_, overlaySwitch_, betOk_});
     flow_->showControls().listen(this, [this](bool) { overlaysChanged(true); });
 }
 

@@ -161,7 +161,21 @@ QRectF RouletteScreen<G>::enlargedTableRect() const
 }
 
 template <class G>
-void RouletteScreen<G>::animateGeometry(QWidget *widget, const QRectF &to, int ms)
+void RouletteScreen<G>::setRestingTop(std::initializer_list<QWidget *> widgets)
+{
+    restingTop_.assign(widgets);
+    raiseRestingTop();
+}
+
+template <class G>
+void RouletteScreen<G>::raiseRestingTop()
+{
+    for (QWidget *w : restingTop_)
+        w->raise();
+}
+
+template <class G>
+QPropertyAnimation *RouletteScreen<G>::animateGeometry(QWidget *widget, const QRectF &to, int ms)
 {
     for (auto *old : findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (old->targetObject() == widget && old->propertyName() == "geometry") {
@@ -171,13 +185,14 @@ void RouletteScreen<G>::animateGeometry(QWidget *widget, const QRectF &to, int m
     }
     if (ms <= 0 || !isVisible()) {
         widget->setGeometry(to.toRect());
-        return;
+        return nullptr;
     }
     auto *a = new QPropertyAnimation(widget, "geometry", this);
     a->setDuration(ms);
     a->setEasingCurve(QEasingCurve::OutCubic);
     a->setEndValue(to.toRect());
     a->start(QAbstractAnimation::DeleteWhenStopped);
+    return a;
 }
 
 template <class G>
@@ -222,7 +237,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             close_->hide();
         }
     }
-    animateGeometry(table_, table ? enlargedTableRect() : places_.table, tableMs);
+    QPropertyAnimation *tableMove = animateGeometry(table_, table ? enlargedTableRect() : places_.table, tableMs);
     const double closeSide = std::max(36.0, 0.05 * height());
     const QRectF closeIn(width() - 15 - closeSide, 10, closeSide, closeSide);
     if (table) {
@@ -260,7 +275,21 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             blur_->setFade(0.0);
         }
     }
-    animateGeometry(wheel_, wheel ? QRectF(rect()) : places_.wheel, wheelMs);
+    QPropertyAnimation *wheelMove = animateGeometry(wheel_, wheel ? QRectF(rect()) : places_.wheel, wheelMs);
+    if (!table && !wheel) {
+        bool moving = false;
+        for (QPropertyAnimation *move : {tableMove, wheelMove}) {
+            if (!move)
+                continue;
+            moving = true;
+            QObject::connect(move, &QAbstractAnimation::finished, this, [this] {
+                if (!tableEnlarged_ && !wheelEnlarged_)
+                    raiseRestingTop();
+            });
+        }
+        if (!moving)
+            raiseRestingTop();
+    }
     // The tap area lies over the table only while overlay mode is on and no overlay is shown.
     tapArea_->setVisible(lookup<OverlayOptionCubit<G>>().state() && !table && !wheel);
     overlaysChanged(animate);

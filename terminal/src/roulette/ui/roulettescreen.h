@@ -7,9 +7,12 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -73,7 +76,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     virtual void paintBackground(QPainter &painter, QSizeF screen);
 
-    void animateGeometry(QWidget *widget, const QRectF &to, int ms);
+    // Null when the geometry is set at once.
+    QPropertyAnimation *animateGeometry(QWidget *widget, const QRectF &to, int ms);
+    // The widgets that lie over the table while no overlay is shown, lowest first. An overlay
+    // raises the table over them; they come back on top once it has shrunk again.
+    void setRestingTop(std::initializer_list<QWidget *> widgets);
+    void raiseRestingTop();
     QRectF enlargedTableRect() const;
     void applyOverlays(bool animate);
 
@@ -102,6 +110,7 @@ protected:
     bool tableEnlarged_ = false;
     bool wheelEnlarged_ = false;
     bool firstFrameDone_ = false;
+    std::vector<QWidget *> restingTop_;
     LayerCache background_; // the background picture (Game4: with its header and footer)
     QVariantAnimation *dimFade_ = nullptr;
     QVariantAnimation *blurFade_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <type_traits>
+#include <utility>
 
 namespace tarvo {
 
@@ -80,6 +81,13 @@ RouletteRoundFlow<G>::RouletteRoundFlow(FlowButtons buttons)
             onOverlayCountdown(loaded->countdown);
         }
         flagsTouched();
+    }));
+    subscriptions_.push_back(winning_.listen([this](const WinningNumberState<G> &s) {
+        if (!std::holds_alternative<WinningNumberStateLoaded<G>>(s))
+            return;
+        numberThisRound_ = true;
+        if (std::exchange(spinWaiting_, false))
+            spinToLoadedNumber();
     }));
     subscriptions_.push_back(check_.listen([this](const ChecklastbetState<G> &s) { onResult(s); }));
     subscriptions_.push_back(bets_.listen([this](const RouletteBetState<G> &s) { onBets(s); }));
@@ -152,8 +160,23 @@ void RouletteRoundFlow<G>::startWinningBlink()
 }
 
 template <class G>
+void RouletteRoundFlow<G>::spinToLoadedNumber()
+{
+    const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&winning_.state());
+    if (const std::optional<QString> number = loaded ? loadedWinningNumber() : std::nullopt)
+        RiveManager<G>::instance().playTimeline(loaded->fromServer ? spinTimelineName<G>(*number)
+                                                                   : flashTimelineName<G>(*number));
+}
+
+template <class G>
 void RouletteRoundFlow<G>::onCountdown(int c)
 {
+    if (lastCount_ && c > *lastCount_) {
+        // A new round: its number is still to come.
+        numberThisRound_ = false;
+        spinWaiting_ = false;
+    }
+    lastCount_ = c;
     if (c > 2 && c < 52)
         runDetached(audio().playTimerSound());
     if (c == Traits::checkAt) {
@@ -197,10 +220,11 @@ void RouletteRoundFlow<G>::onCountdown(int c)
             showControls_.emit(true);
     }
     if (c == 0) {
-        const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&winning_.state());
-        if (const std::optional<QString> number = loaded ? loadedWinningNumber() : std::nullopt)
-            RiveManager<G>::instance().playTimeline(loaded->fromServer ? spinTimelineName<G>(*number)
-                                                                       : flashTimelineName<G>(*number));
+        // Not the last round's number: when this round's has not arrived yet, it spins on arrival.
+        if (numberThisRound_)
+            spinToLoadedNumber();
+        else
+            spinWaiting_ = true;
     }
 }
 

@@ -109,6 +109,7 @@ private:
     QCoro::Task<> showLatestOnWheel(QString firstResult);
     void deleteStoredNumber();
     void startWinningBlink();
+    void spinToLoadedNumber();
     std::optional<QString> loadedWinningNumber() const;
     void flagsTouched() { Q_EMIT flagsChanged(); }
 
@@ -137,6 +138,10 @@ private:
     QTimer betOkBusyTimer_;
     QTimer failureTimer_;
     bool holdLockForCheck_ = false;
+    // The draw's number can arrive after 0: the feed reads the pending-win entry first.
+    std::optional<int> lastCount_;
+    bool numberThisRound_ = false;
+    bool spinWaiting_ = false;
     std::vector<Subscription> subscriptions_;
 };
 

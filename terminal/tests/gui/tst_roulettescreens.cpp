@@ -233,6 +233,15 @@ private Q_SLOTS:
         forGame(&TestRouletteScreens::tableOverlayOf<Game3>, &TestRouletteScreens::tableOverlayOf<Game4>);
     }
 
+    // The feed reads the pending-win entry before it hands on the draw's number, so the number
+    // can come after the countdown's 0: the wheel spins when it arrives, and never to the last
+    // round's number.
+    void numberAfterZeroStillSpins_data() { addGames(); }
+    void numberAfterZeroStillSpins()
+    {
+        forGame(&TestRouletteScreens::numberAfterZeroOf<Game3>, &TestRouletteScreens::numberAfterZeroOf<Game4>);
+    }
+
     // A ticket that fails shows its text for 4 s. A refusal reopens betting with the stakes on
     // the table; a lost reply keeps them locked for the round's check to settle.
     void failedTicket_data()
@@ -537,6 +546,27 @@ private:
         QVERIFY(!screen->isTableEnlarged());
         screen->flow().tapTable();
         QVERIFY(!screen->isTableEnlarged());
+    }
+
+    template <class G>
+    void numberAfterZeroOf()
+    {
+        auto loadNumber = [](int n) {
+            if constexpr (std::is_same_v<G, Game3>)
+                lookup<WinningNumberCubit<G>>().emit(WinningNumberStateLoaded<G>{n, true});
+            else
+                lookup<WinningNumberCubit<G>>().emit(WinningNumberStateLoaded<G>{QString::number(n), true});
+        };
+        QVERIFY(signIn(1000));
+        loadNumber(5); // the last round's
+        auto *screen = openScreen<G>();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QVERIFY(pauseWhileBettingOpen<G>());
+        for (int c : {1, 0})
+            lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{c});
+        QCOMPARE(playingTimeline<G>(), QString());
+        loadNumber(17);
+        QCOMPARE(playingTimeline<G>(), QStringLiteral("Timeline 17"));
     }
 
     template <class G>

@@ -126,6 +126,7 @@ class TestRestarts : public QObject {
     };
     QList<Delay> delays_;
     int failures_ = 0;
+    int connectCalls_ = 0;
     QStringList trace_; // the manager's notifications, for a failure's message
 
     QList<std::shared_ptr<Attempt>> attempts_;
@@ -146,8 +147,15 @@ class TestRestarts : public QObject {
 
     // Failed attempts count from the last Engine.IO session that opened, as in the official client:
     // the first loss after an open (a close, or an error before the CONNECT reply) is attempt 0.
+    // A connect() call counts from zero too: the silent sign-in after a lost ticket reconnects the
+    // socket with its new token, and that may happen while the backend is down.
     void recordDelay(bool lostConnection)
     {
+        if (const int calls = sessionSocket().connectCalls(); calls != connectCalls_) {
+            connectCalls_ = calls;
+            failures_ = 0;
+            trace_ << QStringLiteral("connect()");
+        }
         const auto ms = sessionSocket().pendingReconnectDelayMs();
         if (ms)
             delays_.append({failures_, *ms});
@@ -271,7 +279,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sessionSocket().connected(), kWaitMs);
         sessionSocket().onManager(QStringLiteral("close"), [this](const QJsonArray &) { recordDelay(true); });
         sessionSocket().onManager(QStringLiteral("error"), [this](const QJsonArray &) { recordDelay(false); });
+        connectCalls_ = sessionSocket().connectCalls();
         sessionSocket().onManager(QStringLiteral("open"), [this](const QJsonArray &) {
+            connectCalls_ = sessionSocket().connectCalls();
             failures_ = 0;
             trace_ << QStringLiteral("open");
         });

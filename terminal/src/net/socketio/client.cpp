@@ -69,6 +69,7 @@ struct Client::Private {
     QTimer openTimer;
     QTimer reconnectTimer;
     int attempts = 0;           // reconnection attempts since the last successful open
+    int connectCalls = 0;
     bool reconnecting = false;  // the current attempt is a reconnection
     std::deque<QString> buffer; // encoded packets waiting for the next CONNECT reply
     bool overflowLogged = false;
@@ -394,6 +395,7 @@ void Client::connect()
 {
     if (d->state != Private::State::Idle)
         return;
+    ++d->connectCalls;
     d->attempts = 0;
     d->reconnecting = false;
     d->openEngine();
@@ -439,6 +441,8 @@ std::optional<int> Client::pendingReconnectDelayMs() const
         return std::nullopt;
     return d->reconnectTimer.interval();
 }
+
+int Client::connectCalls() const { return d->connectCalls; }
 
 HandlerId Client::on(const QString &event, Handler handler) { return d->add(event, std::move(handler), false, false); }
 

@@ -96,10 +96,12 @@ public:
 
     static constexpr int kMaxBufferedPackets = 1000;
 
-    // Inspection: the on()/once() handlers of `event`, and the delay chosen for the reconnection
-    // that is waiting to start (empty while none is).
+    // Inspection: the on()/once() handlers of `event`, the delay chosen for the reconnection that
+    // is waiting to start (empty while none is), and how often connect() started a connection
+    // (each start counts its failed attempts from zero again).
     int handlerCount(const QString &event) const;
     std::optional<int> pendingReconnectDelayMs() const;
+    int connectCalls() const;
 
 private:
     struct Private;

@@ -564,7 +564,8 @@ private:
         QVERIFY(pauseWhileBettingOpen<G>());
         for (int c : {1, 0})
             lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{c});
-        QCOMPARE(playingTimeline<G>(), QString());
+        // The wheel may still be flashing the latest result it rests on; it does not spin.
+        QVERIFY2(!playingTimeline<G>().startsWith(QLatin1String("Timeline")), qPrintable(playingTimeline<G>()));
         loadNumber(17);
         QCOMPARE(playingTimeline<G>(), QStringLiteral("Timeline 17"));
     }

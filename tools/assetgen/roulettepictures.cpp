@@ -18,6 +18,7 @@ namespace {
 
 using assetgen::canvas;
 using assetgen::glow;
+using assetgen::goldGradient;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -38,22 +39,10 @@ const QColor kGoldDark(150, 92, 16);
 
 QFont font(double pixelSize, int weight = QFont::Black, double spacing = 0)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(pixelSize)));
-    f.setWeight(QFont::Weight(weight));
+    QFont f = assetgen::displayFont(pixelSize, weight);
     if (spacing)
         f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return f;
-}
-
-QLinearGradient goldGradient(double top, double bottom)
-{
-    QLinearGradient gold(0, top, 0, bottom);
-    gold.setColorAt(0.0, QColor(255, 248, 200));
-    gold.setColorAt(0.45, QColor(255, 210, 80));
-    gold.setColorAt(0.55, QColor(228, 150, 20));
-    gold.setColorAt(1.0, QColor(255, 205, 90));
-    return gold;
 }
 
 // Text centred in `box`, filled with `fill`, outlined dark.

@@ -54,13 +54,16 @@ export async function startServer(options = {}) {
       hooks?.countdownSent(n);
       io.emit('countdown', { countdown: n % 2 === 1 ? String(n) : n });
     },
-    onWinner: (game, r) => io.emit(game.event, {
-      gameId: game.id,
-      roundId: r.roundId,
-      // Game4 sends its number as text so that "00" stays distinct from 0.
-      winningNumber: game.id === 6 ? r.winner : Number(r.winner),
-      xValue: r.xValue,
-    }),
+    onWinner: (game, r) => {
+      const send = () => io.emit(game.event, {
+        gameId: game.id,
+        roundId: r.roundId,
+        // Game4 sends its number as text so that "00" stays distinct from 0.
+        winningNumber: game.id === 6 ? r.winner : Number(r.winner),
+        xValue: r.xValue,
+      });
+      if (!hooks?.holdWinner(game.id, send)) send();
+    },
   });
 
   if (hooks) app.use('/api', hooks.apiMiddleware());

@@ -20,6 +20,16 @@ export class TestHooks {
     this.failures = [];
     this.drops = [];
     this.countdowns = [];
+    this.alters = [];
+    // gameId -> null (hold the next draw's number) or the held send.
+    this.heldWinners = new Map();
+  }
+
+  // Keeps a draw's winning-number event back while a hold is set for its game; true when held.
+  holdWinner(gameId, send) {
+    if (!this.heldWinners.has(gameId) || this.heldWinners.get(gameId)) return false;
+    this.heldWinners.set(gameId, send);
+    return true;
   }
 
   // When each countdown went out (epoch ms with fractions), for delay measurements under load.
@@ -48,6 +58,22 @@ export class TestHooks {
         res.json = () => {
           if (drop.exit) process.kill(process.pid, 'SIGKILL');
           req.socket.destroy();
+          return res;
+        };
+      }
+      const alter = this.alters.find((a) => a.method === req.method && a.path === path && a.count > 0);
+      if (alter) {
+        alter.count -= 1;
+        this.alters = this.alters.filter((a) => a.count > 0);
+        // The route runs and commits; its reply leaves late, or is replaced (a fault after the commit).
+        const json = res.json.bind(res);
+        res.json = (body) => {
+          const answer = () => {
+            if (alter.status !== undefined) res.status(alter.status);
+            json(alter.status !== undefined ? alter.body : body);
+          };
+          if (alter.delayMs > 0) setTimeout(answer, alter.delayMs);
+          else answer();
           return res;
         };
       }
@@ -99,6 +125,33 @@ export class TestHooks {
       }
       this.drops.push({ method: method.toUpperCase(), path, count, exit });
       ok(res);
+    });
+    r.post('/alter-reply', (req, res) => {
+      const {
+        method = 'POST', path, count = 1, delayMs = 0, status, body = { success: false, message: 'Injected failure' },
+      } = req.body;
+      if (typeof path !== 'string' || typeof method !== 'string' || !Number.isInteger(count) || count < 1
+        || !Number.isInteger(delayMs) || delayMs < 0 || delayMs > 60000
+        || (status !== undefined && (!Number.isInteger(status) || status < 100 || status > 599))) {
+        return fail(res, 400, 'Needs "path", and "method", "count", "delayMs", "status" of the right types');
+      }
+      // status: the committed route's reply is replaced by this status and body; delayMs: it leaves that much later.
+      this.alters.push({ method: method.toUpperCase(), path, count, delayMs, status, body: status !== undefined ? body : undefined });
+      ok(res);
+    });
+    r.post('/hold-winner', (req, res) => {
+      const game = gameById(req.body.gameId);
+      if (!game) return fail(res, 400, 'Needs a "gameId" of a game');
+      if (!this.heldWinners.has(game.id)) this.heldWinners.set(game.id, null);
+      ok(res);
+    });
+    r.post('/release-winner', (req, res) => {
+      const game = gameById(req.body.gameId);
+      if (!game) return fail(res, 400, 'Needs a "gameId" of a game');
+      const send = this.heldWinners.get(game.id);
+      this.heldWinners.delete(game.id);
+      if (send) send();
+      ok(res, { released: Boolean(send) });
     });
     r.post('/socket-error', (req, res) => {
       const { statusCode = 401 } = req.body;

@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startTestServer, loggedIn, Client, sleep, tempDir } from './helpers.js';
+import { startTestServer, loggedIn, Client, sleep, tempDir, connectSocket, until } from './helpers.js';
 import { startServer } from '../src/server.js';
 
 let server;
@@ -89,4 +89,55 @@ test('the live database connection runs WAL with synchronous FULL, so a commit s
   const c = new Client(server);
   assert.deepEqual((await c.get('/test/storage')).body.data, { journalMode: 'wal', synchronous: 'full' });
   assert.equal(server.db.pragma('synchronous', { simple: true }), 2);
+});
+
+test('the alter-reply hook lets the route commit, then answers late or with another status', async () => {
+  const s = await startTestServer({ manualClock: true });
+  try {
+    s.tickTo(30);
+    const c = await loggedIn(s, 'TA703');
+    const user = () => s.db.prepare("SELECT id, balance FROM users WHERE username = 'TA703'").get();
+    const stored = () => s.db.prepare('SELECT COUNT(*) n FROM tickets WHERE user_id = ?').get(user().id).n;
+    const before = user().balance;
+    const body = { success: false, message: 'Bad gateway' };
+    assert.equal((await c.post('/test/alter-reply', { path: '/api/game/confirmBet', status: 502, body })).status, 200);
+    const failed = await c.post('/api/game/confirmBet', { bets: { 1: 5 }, gameId: 1 });
+    assert.deepEqual([failed.status, failed.body], [502, body]);
+    assert.equal(stored(), 1, 'committed before the fault');
+    assert.ok(user().balance < before, 'the stake was taken');
+
+    await c.post('/test/alter-reply', { path: '/api/game/confirmBet', delayMs: 300 });
+    const started = Date.now();
+    const late = await c.post('/api/game/confirmBet', { bets: { 2: 5 }, gameId: 1 });
+    assert.equal(late.status, 200);
+    assert.equal(late.body.success, true);
+    assert.ok(Date.now() - started >= 290, 'answered before its delay');
+    assert.equal(stored(), 2);
+    assert.equal((await c.post('/test/alter-reply', { path: '/x', status: 7 })).status, 400);
+  } finally {
+    await s.stop();
+  }
+});
+
+test('the hold-winner hook keeps a draw\'s winning number back until released', async () => {
+  const s = await startTestServer({ manualClock: true });
+  const socket = await connectSocket(s);
+  try {
+    const c = await loggedIn(s, 'TA704');
+    const seen = [];
+    socket.on('winningNumber_SD1', (p) => seen.push(p.winningNumber));
+    socket.on('countdown', (p) => seen.push(`c${p.countdown}`));
+    await c.post('/test/next-winner', { gameId: 1, winningNumber: 7 });
+    assert.equal((await c.post('/test/hold-winner', { gameId: 1 })).status, 200);
+    s.tickTo(0);
+    await until(() => seen.includes('c0'));
+    assert.ok(!seen.includes(7), 'sent while held');
+    assert.deepEqual((await c.post('/test/release-winner', { gameId: 1 })).body.data, { released: true });
+    await until(() => seen.includes(7));
+    assert.ok(seen.indexOf(7) > seen.indexOf('c0'), 'after the 0');
+    assert.equal((await c.post('/test/hold-winner', { gameId: 99 })).status, 400);
+  } finally {
+    socket.close();
+    await s.stop();
+  }
 });

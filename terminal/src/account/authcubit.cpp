@@ -65,11 +65,11 @@ QCoro::Task<bool> AuthCubit::signIn(QString username, QString password, Authenti
         if (const auto *unreadable = std::get_if<UnreadableReply>(&read))
             throw Error(unreadable->reason);
         const LoginAccepted &accepted = std::get<LoginAccepted>(read);
-        session().balance = accepted.balance;
         session().loggedInUsername = accepted.username;
         session().userid = accepted.userId;
 
-        reauthenticateSessionSocket(token, newToken, [this] { balanceCubit.updateBalance(session().balance); });
+        reauthenticateSessionSocket(token, newToken,
+                                    [this, balance = accepted.balance] { balanceCubit.updateFromBackend(balance); });
 
         this->username = username;
         this->password = password;

@@ -17,4 +17,33 @@ double BalanceCubit::shownBalance() const
     return 0.0;
 }
 
+void BalanceCubit::updateFromBackend(double backend)
+{
+    backend_ = backend;
+    ++backendReads_;
+    updateBalance(backend - unheldStakes());
+}
+
+void BalanceCubit::reapplyBackend()
+{
+    if (backend_)
+        updateBalance(*backend_ - unheldStakes());
+}
+
+void BalanceCubit::trackTable(int gameId, std::function<double()> unheld)
+{
+    if (unheld)
+        tables_[gameId] = std::move(unheld);
+    else
+        tables_.erase(gameId);
+}
+
+double BalanceCubit::unheldStakes() const
+{
+    double total = 0.0;
+    for (const auto &[game, unheld] : tables_)
+        total += unheld();
+    return total;
+}
+
 } // namespace tarvo

@@ -10,7 +10,9 @@ namespace tarvo {
 
 template <class G>
 RouletteBetCubit<G>::RouletteBetCubit(BalanceCubit &balance, TimerSource &timers)
-    : Cubit<State, true>(State{}), balance_(balance)
+    : Cubit<State, true>(State{}),
+      balance_(balance),
+      stakes_(balance, G::id, [this] { return double(this->state().numberBets.total()); }, [this] { dropTable(); })
 {
     blinkTimer_ = timers.createTimer([this] { blinkTick(); });
     straightRepeat_ = timers.createTimer([this] { straightTick(); });
@@ -48,8 +50,8 @@ void RouletteBetCubit<G>::selectByIndex(int index)
 template <class G>
 void RouletteBetCubit<G>::placeBet(int key, int amount, bool markAsNewAction)
 {
-    // A negative stake would pay out; no spot passes one.
-    if (closed_ || amount <= 0)
+    // A negative stake would pay out; no spot passes one. A sent table takes no more chips.
+    if (closed_ || amount <= 0 || !stakes_.isOpen())
         return;
     if constexpr (Traits::perNumberLimit) {
         if (!canPlaceBet(key, amount))
@@ -448,7 +450,7 @@ void RouletteBetCubit<G>::stopAllBlink()
 template <class G>
 bool RouletteBetCubit<G>::previousCancel()
 {
-    if (closed_ || !hasNewAction_ || !lastActionKey_)
+    if (closed_ || !hasNewAction_ || !lastActionKey_ || !stakes_.isOpen())
         return false;
     BetMap bets = this->state().numberBets;
     const int key = *lastActionKey_;
@@ -467,7 +469,8 @@ bool RouletteBetCubit<G>::previousCancel()
 template <class G>
 void RouletteBetCubit<G>::resetState()
 {
-    if (closed_)
+    // Stakes the backend may hold are never given back here.
+    if (closed_ || !stakes_.isOpen())
         return;
     stopBetTimers();
     lastActionKey_.reset();
@@ -487,7 +490,24 @@ void RouletteBetCubit<G>::resetStateAfterBetPlace()
     stopBetTimers();
     lastActionKey_.reset();
     hasNewAction_ = false;
+    // Stakes never sent go back to the balance, once.
+    const BetMap bets = this->state().numberBets;
+    if (stakes_.isOpen() && bets.total() > 0) {
+        setBalance(session().balance + bets.total());
+        sendDelta(bets, "subtract");
+    }
     update(State{});
+    stakes_.cleared();
+}
+
+template <class G>
+void RouletteBetCubit<G>::dropTable()
+{
+    stopBetTimers();
+    lastActionKey_.reset();
+    hasNewAction_ = false;
+    update(this->state().copyWith({.numberBets = BetMap{}}));
+    stakes_.cleared();
 }
 
 template <class G>
@@ -499,7 +519,7 @@ void RouletteBetCubit<G>::saveCurrentPreviousBets()
 template <class G>
 void RouletteBetCubit<G>::restorePreviousBets()
 {
-    if (closed_ || !previousBets_)
+    if (closed_ || !previousBets_ || !stakes_.isOpen())
         return;
     const BetMap restored = *previousBets_;
     const BetMap replaced = this->state().numberBets;

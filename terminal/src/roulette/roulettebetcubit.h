@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cubit.h"
+#include "round/tablestakes.h"
 #include "core/timersource.h"
 #include "roulette/amountmap.h"
 #include "roulette/roulettebetstate.h"
@@ -111,6 +112,9 @@ public:
     void stopAllInteractionTimers();
     void close();
     bool isClosed() const { return closed_; }
+    // Where the table stands towards the backend (sent as a ticket or not).
+    TableStakes &stakes() { return stakes_; }
+    const TableStakes &stakes() const { return stakes_; }
 
     // Amount maps.
     NumberAmounts getNumberAmountsMap() const;
@@ -138,6 +142,7 @@ private:
     void repeatTick(HoldKind kind);
     void straightTick();
     void addBlink(int n);
+    void dropTable();
 
     BalanceCubit &balance_;
     std::optional<BetMap> previousBets_;
@@ -149,6 +154,7 @@ private:
     std::unique_ptr<SourceTimer> straightRepeat_;
     QList<int> straightNumbers_;
     bool closed_ = false;
+    TableStakes stakes_;
 };
 
 using Game3Cubit = RouletteBetCubit<Game3>;

@@ -65,12 +65,8 @@ RouletteRoundFlow<G>::RouletteRoundFlow(FlowButtons buttons)
     if (!flags_.takePending && !flags_.betsLocked)
         balance_.updateBalance(session().balance);
 
-    betOkBusyTimer_.setSingleShot(true);
-    betOkBusyTimer_.setInterval(kBetOkBusyTime);
-    connect(&betOkBusyTimer_, &QTimer::timeout, this, [this] {
-        flags_.betOkBusy = false;
-        flagsTouched();
-    });
+    // The wheel overlay of an earlier visit (Game4 keeps its containers) does not cover the table.
+    wheelOverlay_->hideOverlay();
     failureTimer_.setSingleShot(true);
     failureTimer_.setInterval(kTicketFailureShownFor);
     connect(&failureTimer_, &QTimer::timeout, this, [this] { ticketFailure_.emit(QString()); });
@@ -110,8 +106,23 @@ void RouletteRoundFlow<G>::afterFirstFrame()
 {
     runDetached(last10_.fetchLast10Results());
     runDetached(drawTime_.fetchDrawDateAndTime());
-    if (!flags_.ticketSent)
-        runDetached(check_.checkLastBetData());
+    if (!flags_.ticketSent) {
+        // Betting opens once this check has answered or failed: its answer may clear the table.
+        if (!flags_.betsLocked && !flags_.takePending) {
+            flags_.betsLocked = true;
+            holdLockForCheck_ = true;
+            onBets(bets_.state());
+            flagsTouched();
+        }
+        startResultCheck();
+    }
+}
+
+template <class G>
+void RouletteRoundFlow<G>::startResultCheck()
+{
+    bets_.stakes().checkStarted();
+    runDetached(runResultCheck());
 }
 
 template <class G>
@@ -182,13 +193,14 @@ void RouletteRoundFlow<G>::onCountdown(int c)
     if (c == Traits::checkAt) {
         runDetached(last10_.fetchLast10Results());
         runDetached(drawTime_.fetchDrawDateAndTime());
-        runDetached(runResultCheck());
+        startResultCheck();
         startWinningBlink();
     }
     if constexpr (Traits::releaseAt54) {
         if (c == 54) {
-            // A confirmed ticket's stakes stay locked until this round's check has settled them.
-            if (std::holds_alternative<StoreTicketLoaded>(store_.state()))
+            // A ticket's stakes (confirmed, in flight, or of unknown outcome) stay locked until
+            // this round's check has settled them.
+            if (std::holds_alternative<StoreTicketLoaded>(store_.state()) || bets_.stakes().awaitsCheck())
                 holdLockForCheck_ = true;
             else
                 flags_.betsLocked = false;
@@ -273,14 +285,14 @@ void RouletteRoundFlow<G>::betokHandler()
     NumberAmounts amounts = bets_.getNumberAmountsMap();
     if (!(amounts.total() > 0))
         return;
-    flags_.betOkBusy = true;
+    markBetOkBusy<G>();
+    bets_.stakes().sent();
     runDetached(sendTicket(std::move(amounts)));
     runDetached(audio().playBetOKSound());
     flags_.ticketSent = true;
     buttons_.betOk.off();
     bets_.saveCurrentPreviousBets();
     flags_.betsLocked = true;
-    betOkBusyTimer_.start();
     flagsTouched();
 }
 
@@ -288,6 +300,8 @@ template <class G>
 QCoro::Task<> RouletteRoundFlow<G>::sendTicket(NumberAmounts amounts)
 {
     QPointer<RoundFlowSignals> self(this);
+    RouletteBetCubit<G> *betModel = &bets_;
+    const auto betsAlive = bets_.lifetime();
     try {
         QCoro::Task<QJsonObject> send = BetPlaceData<G>::send(std::move(amounts), auth_, store_, balance_);
         co_await std::move(send);
@@ -297,15 +311,20 @@ QCoro::Task<> RouletteRoundFlow<G>::sendTicket(NumberAmounts amounts)
         logError(QStringLiteral("%1 (%2)").arg(error.message(), refused ? QStringLiteral("refused")
                                                                          : QStringLiteral("outcome unknown")),
                  source<G>("betokHandler"));
+        if (betsAlive.expired())
+            co_return;
+        if (refused)
+            betModel->stakes().refused();
+        else
+            betModel->stakes().outcomeUnknown();
         if (!self)
             co_return;
         ticketFailure_.emit(error.message());
         failureTimer_.start();
         const std::optional<int> c = countdown();
-        if (refused && (!c || bettingOpenAt<G>(*c))) {
+        if (refused && !flags_.takePending && (!c || bettingOpenAt<G>(*c))) {
             flags_.betsLocked = false;
-            flags_.betOkBusy = false;
-            betOkBusyTimer_.stop();
+            releaseBetOkBusy<G>();
             onBets(bets_.state());
         }
         flagsTouched();
@@ -317,6 +336,7 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
 {
     if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
         holdLockForCheck_ = false;
+        bets_.stakes().checkAnswered();
         bool ok = false;
         const double win = loaded->winAmount.toDouble(&ok);
         if (ok && win > 0) {
@@ -332,6 +352,7 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
         }
     } else if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
         holdLockForCheck_ = false;
+        bets_.stakes().checkAnswered();
         onLoss(true, QString());
     }
 }
@@ -350,7 +371,8 @@ void RouletteRoundFlow<G>::onLoss(bool claimed, const QString &ticketId)
     if (staked || !flags_.ticketSent)
         flags_.betsLocked = false;
     flags_.ticketConfirmed = false;
-    if (staked)
+    // Only a sent table goes: chips placed since betting reopened stay to be sent or cancelled.
+    if (staked && !bets_.stakes().isOpen())
         bets_.resetStateAfterBetPlace();
     store_.clearTicket();
     check_.resetCheckLastBet();

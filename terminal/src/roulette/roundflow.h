@@ -5,6 +5,7 @@
 #include "roulette/flowtraits.h"
 #include "roulette/overlaycubits.h"
 #include "roulette/roulettebetcubit.h"
+#include "round/betokbusy.h"
 #include "round/prevblinkcubit.h"
 #include "round/roundqueries.h"
 #include "round/ticketcubits.h"
@@ -24,7 +25,6 @@ namespace tarvo {
 class AuthCubit;
 class BalanceCubit;
 
-inline constexpr std::chrono::milliseconds kBetOkBusyTime{3000};
 inline constexpr std::chrono::milliseconds kTicketFailureShownFor{4000};
 
 // A blinking button as the round flow sees it: start, stop, and whether it blinks now.
@@ -105,6 +105,7 @@ private:
     void onOverlayOption(bool on);
     QCoro::Task<> sendTicket(NumberAmounts amounts);
     QCoro::Task<> runResultCheck();
+    void startResultCheck();
     QCoro::Task<> storeWinningNumber();
     QCoro::Task<> showLatestOnWheel(QString firstResult);
     void deleteStoredNumber();
@@ -135,7 +136,6 @@ private:
     WheelOverlayCubit *wheelOverlay_ = nullptr;
     Cubit<QString> ticketFailure_{QString()};
     Cubit<bool> showControls_{true};
-    QTimer betOkBusyTimer_;
     QTimer failureTimer_;
     bool holdLockForCheck_ = false;
     // The draw's number can arrive after 0: the feed reads the pending-win entry first.

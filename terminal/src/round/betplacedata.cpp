@@ -47,8 +47,9 @@ QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, TicketAuth 
         reply = co_await std::move(pending);
     } catch (const HttpException &e) {
         logException(std::current_exception(), source);
-        // A status with a body is the backend's answer; anything else may have taken the stakes.
-        const bool refused = e.status() > 0 && e.body().isObject();
+        // Only a 4xx is the backend's refusal. A 5xx may come after the ticket was stored (a fault
+        // after the commit, a gateway's time-out); it proves nothing, like no reply at all.
+        const bool refused = e.status() >= 400 && e.status() < 500;
         failure.emplace(failureMessage(e, QStringLiteral("Network error")), refused);
     } catch (...) {
         logException(std::current_exception(), source);
@@ -77,10 +78,8 @@ QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, TicketAuth 
     const TicketAccepted &accepted = std::get<TicketAccepted>(read);
     if (!accepted.unread.isEmpty())
         logError(QStringLiteral("Accepted ticket reply without a readable %1").arg(accepted.unread.join(u'/')), source);
-    if (accepted.balance) {
-        session().balance = *accepted.balance;
-        balance.updateBalance(*accepted.balance);
-    }
+    if (accepted.balance)
+        balance.updateFromBackend(*accepted.balance);
     if (accepted.ticketId)
         store.storeTicket(*accepted.ticketId);
     RoundFlags &flags = roundFlags<G>();

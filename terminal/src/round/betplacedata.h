@@ -19,9 +19,9 @@ class BalanceCubit;
 class BetPlacementError : public Error {
 public:
     BetPlacementError(const QString &message, bool refused) : Error(message, 1), refused_(refused) {}
-    // True: the backend refused the ticket (a reply whose "success" is not true, or a status with
-    // a body). False: the outcome is unknown (no reply, a time-out, a reply that does not read);
-    // the stakes may have been taken, and the balance is being read again from the backend.
+    // True: the backend refused the ticket (a 4xx status, or a reply whose "success" is not true).
+    // False: the outcome is unknown (a 5xx, no reply, a time-out, a reply that does not read);
+    // the stakes may have been taken, and the balance has been read again from the backend.
     bool refused() const { return refused_; }
 
 private:

@@ -36,8 +36,7 @@ QCoro::Task<> ClaimTicketCubit<G>::initializeClaimTicket(QString ticketId, Balan
     if (reply) {
         const auto read = readClaimReply(*reply);
         if (const auto *paid = std::get_if<ClaimPaid>(&read)) {
-            session().balance = paid->balance;
-            balance.updateBalance(paid->balance);
+            balance.updateFromBackend(paid->balance);
             checkLastBet_.resetCheckLastBet();
             this->emit(ClaimTicketStateLoaded<G>{});
             co_return;

@@ -13,7 +13,10 @@ const QString kSubtract = QStringLiteral("subtract");
 
 template <WheelGame G>
 WheelBetCubit<G>::WheelBetCubit(BalanceCubit &balance, std::function<void()> stopHoldSound)
-    : Cubit<State>(State{}), balance_(balance), stopHoldSound_(std::move(stopHoldSound))
+    : Cubit<State>(State{}),
+      balance_(balance),
+      stopHoldSound_(std::move(stopHoldSound)),
+      stakes_(balance, G::id, [this] { return double(this->state().totalAmount); }, [this] { dropTable(); })
 {
 }
 
@@ -28,7 +31,7 @@ template <WheelGame G>
 typename WheelBetCubit<G>::Placement WheelBetCubit<G>::place(const QString &number)
 {
     const RoundFlags &flags = roundFlags<G>();
-    if (flags.betsLocked || flags.takePending)
+    if (flags.betsLocked || flags.takePending || !stakes_.isOpen())
         return Placement::Closed;
     const int chip = this->state().currentChipValue;
     // A chip of nothing, or a number the pad does not have, is not a stake.
@@ -72,7 +75,7 @@ template <WheelGame G>
 void WheelBetCubit<G>::cancelPrevious()
 {
     const auto &last = this->state().lastClickedChip;
-    if (!last || !this->state().bets.contains(*last))
+    if (!stakes_.isOpen() || !last || !this->state().bets.contains(*last))
         return;
     const QString number = *last;
     const int amount = this->state().bets.value(number);
@@ -87,6 +90,9 @@ void WheelBetCubit<G>::cancelPrevious()
 template <WheelGame G>
 void WheelBetCubit<G>::clearBets()
 {
+    // Stakes the backend may hold are never given back here.
+    if (!stakes_.isOpen())
+        return;
     setBalance(session().balance + this->state().totalAmount);
     LiveBetSocketService::emit(this->state().bets.toJson(), G::id, kSubtract);
     this->emit(this->state().copyWith({.bets = WheelBets{}, .totalAmount = 0}));
@@ -95,6 +101,8 @@ void WheelBetCubit<G>::clearBets()
 template <WheelGame G>
 void WheelBetCubit<G>::restorePrevBets()
 {
+    if (!stakes_.isOpen())
+        return;
     const WheelBets restored = this->state().prevBets;
     const int total = restored.total();
     const WheelBets replaced = this->state().bets;
@@ -119,7 +127,20 @@ WheelBets WheelBetCubit<G>::betOk()
 template <WheelGame G>
 void WheelBetCubit<G>::clearCurrentBetsAfterBetOk()
 {
+    // Stakes never sent go back to the balance, once.
+    if (stakes_.isOpen() && this->state().totalAmount > 0) {
+        setBalance(session().balance + this->state().totalAmount);
+        LiveBetSocketService::emit(this->state().bets.toJson(), G::id, kSubtract);
+    }
     this->emit(this->state().copyWith({.bets = WheelBets{}, .totalAmount = 0}));
+    stakes_.cleared();
+}
+
+template <WheelGame G>
+void WheelBetCubit<G>::dropTable()
+{
+    this->emit(this->state().copyWith({.bets = WheelBets{}, .totalAmount = 0}));
+    stakes_.cleared();
 }
 
 template <WheelGame G>

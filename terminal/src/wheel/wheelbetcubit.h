@@ -2,6 +2,7 @@
 
 #include "core/cubit.h"
 #include "core/games.h"
+#include "round/tablestakes.h"
 #include "round/wheelbets.h"
 
 #include <QString>
@@ -73,13 +74,19 @@ public:
     void clearPrevBets();
     int getTotalPrevAmount() const;
 
+    // Where the table stands towards the backend (sent as a ticket or not).
+    TableStakes &stakes() { return stakes_; }
+    const TableStakes &stakes() const { return stakes_; }
+
 private:
     enum class Placement { Placed, Closed, OverLimit };
     Placement place(const QString &number);
     void setBalance(double balance);
+    void dropTable();
 
     BalanceCubit &balance_;
     std::function<void()> stopHoldSound_;
+    TableStakes stakes_;
 };
 
 extern template class WheelBetCubit<Game1>;

@@ -4,6 +4,7 @@
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
+#include "round/betokbusy.h"
 #include "round/betplacedata.h"
 #include "round/jsontext.h"
 #include "services/animation/randomstring.h"
@@ -161,7 +162,24 @@ void WheelRoundFlow<G>::afterFirstFrame()
     runDetached(last10_.fetchLast10Results());
     runDetached(xCounts_.getXValueCount());
     if (!roundFlags<G>().ticketSent)
-        startCheck();
+        runDetached(entryCheck());
+}
+
+// Betting opens only once the entry's check has answered or failed: its answer clears the table.
+template <WheelGame G>
+QCoro::Task<> WheelRoundFlow<G>::entryCheck()
+{
+    const std::weak_ptr<bool> alive = alive_;
+    RoundFlags &flags = roundFlags<G>();
+    entryLock_ = !flags.betsLocked;
+    flags.betsLocked = true;
+    startCheck();
+    QCoro::Task<> check = check_.checkLastBetData();
+    co_await std::move(check);
+    if (alive.expired() || !std::exchange(entryLock_, false))
+        co_return;
+    if (!flags.takePending && bettingWindowOpen())
+        flags.betsLocked = false;
 }
 
 template <WheelGame G>
@@ -176,10 +194,26 @@ template <WheelGame G>
 void WheelRoundFlow<G>::timerStep(int countdown)
 {
     RoundFlags &flags = roundFlags<G>();
+    if (lastCount_ && countdown > *lastCount_) {
+        autoBetOkDone_ = false;
+        numberThisRound_ = false;
+        spinWaiting_ = false;
+    }
+    lastCount_ = countdown;
+    // The automatic Bet OK: at the first count of 11 or below that finds betting open, before
+    // that count closes it (a count may be skipped after a reconnect), once a round.
+    if (countdown <= kAutoBetOkAt && !autoBetOkDone_ && !flags.betsLocked && !flags.takePending) {
+        autoBetOkDone_ = true;
+        if (bets_.state().totalAmount > 0) {
+            releaseBetOkBusy<G>();
+            betokHandler();
+        }
+    }
     if (countdown == kQueriesAt) {
         runDetached(last10_.fetchLast10Results());
         runDetached(drawTime_.fetchDrawDateAndTime());
         startCheck();
+        runDetached(check_.checkLastBetData());
         runDetached(xCounts_.getXValueCount());
     }
     if (countdown == kAutoBetOkAt && !flags.betsLocked) {
@@ -187,7 +221,7 @@ void WheelRoundFlow<G>::timerStep(int countdown)
         prevBlink_.resetPrevBlink();
     }
     if (countdown < kBettingClosesBelow || countdown > Traits::lockAbove)
-        flags.betsLocked = true;
+        closeBetting();
     if (countdown >= kTimerSoundFrom && countdown <= kTimerSoundTo)
         play([](AudioHelper &audio) { return audio.playTimerSound(); });
 }
@@ -200,12 +234,30 @@ void WheelRoundFlow<G>::rightButtonsStep(int countdown)
         view_.startBetOkBlinking();
     else
         view_.stopBetOkBlinking();
-    if (countdown == kAutoBetOkAt) {
-        if (bets_.state().totalAmount > 0)
-            betokHandler();
-        if constexpr (Traits::closesAtEleven)
-            roundFlags<G>().betsLocked = true;
+    if constexpr (Traits::closesAtEleven) {
+        if (countdown == kAutoBetOkAt)
+            closeBetting();
     }
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::closeBetting()
+{
+    roundFlags<G>().betsLocked = true;
+    if (bets_.stakes().isOpen() && bets_.state().totalAmount > 0)
+        bets_.clearCurrentBetsAfterBetOk();
+}
+
+template <WheelGame G>
+bool WheelRoundFlow<G>::bettingWindowOpen() const
+{
+    const auto *t = std::get_if<TimerStateLoaded<G>>(&timer_.state());
+    if (!t)
+        return true;
+    const int c = t->countdown;
+    if (c < kBettingClosesBelow || c > Traits::lockAbove)
+        return false;
+    return !(Traits::closesAtEleven && c == kAutoBetOkAt && autoBetOkDone_);
 }
 
 template <WheelGame G>
@@ -235,6 +287,16 @@ void WheelRoundFlow<G>::wheelStep(int countdown)
 {
     if (countdown != 0)
         return;
+    // Not the last round's number: when this round's has not come yet, it spins on arrival.
+    if (numberThisRound_)
+        spinToLoadedNumber();
+    else
+        spinWaiting_ = true;
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::spinToLoadedNumber()
+{
     if (const auto winner = loadedWinner())
         runDetached(spinAtZero(*winner));
 }
@@ -267,23 +329,20 @@ QCoro::Task<> WheelRoundFlow<G>::spinAtZero(WinningNumberStateLoaded<G> winner)
 // Other containers ----------------------------------------------------------------------------
 
 template <WheelGame G>
-void WheelRoundFlow<G>::onWinningNumber()
+void WheelRoundFlow<G>::onWinningNumber(const WinningNumberState<G> &state)
 {
     view_.stopAllBlinking();
-}
-
-template <WheelGame G>
-typename WheelRoundFlow<G>::CheckCounts &WheelRoundFlow<G>::checks()
-{
-    static CheckCounts counts;
-    return counts;
+    if (!std::holds_alternative<WinningNumberStateLoaded<G>>(state))
+        return;
+    numberThisRound_ = true;
+    if (std::exchange(spinWaiting_, false))
+        spinToLoadedNumber();
 }
 
 template <WheelGame G>
 void WheelRoundFlow<G>::startCheck()
 {
-    ++checks().started;
-    runDetached(check_.checkLastBetData());
+    bets_.stakes().checkStarted();
 }
 
 template <WheelGame G>
@@ -291,7 +350,8 @@ void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
 {
     RoundFlags &flags = roundFlags<G>();
     if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
-        checks().settled = checks().started;
+        entryLock_ = false;
+        bets_.stakes().checkAnswered();
         if (winAmountOf(loaded->winAmount) > 0) {
             runDetached(storeWin(loadedWinner()));
             view_.startTakeBlinking();
@@ -309,7 +369,8 @@ void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
         return;
     }
     if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
-        checks().settled = checks().started;
+        entryLock_ = false;
+        bets_.stakes().checkAnswered();
         play([](AudioHelper &audio) { return audio.playLoseSound(); });
         view_.stopTakeBlinking();
         lastBetReset();
@@ -427,17 +488,18 @@ void WheelRoundFlow<G>::betokHandler()
     RoundFlags &flags = roundFlags<G>();
     if (flags.betsLocked || flags.takePending || flags.betOkBusy)
         return;
-    flags.betOkBusy = true;
+    markBetOkBusy<G>();
     play([](AudioHelper &audio) { return audio.playBetOKSound(); });
     winning_.stopBlinking();
     WheelBets stakes = bets_.betOk();
     if (Traits::sendsEmptyTicket || bets_.state().totalAmount > 0) {
+        // Closed at the tap: no second ticket and no refund while this one is out.
+        bets_.stakes().sent();
+        flags.betsLocked = true;
         sendTicket(std::move(stakes));
         flags.ticketSent = true;
         view_.stopBetOkBlinking();
     }
-    // Not tied to the screen: the flag must come free also when the screen has been left.
-    QTimer::singleShot(kBetOkBusy, QCoreApplication::instance(), [] { roundFlags<G>().betOkBusy = false; });
 }
 
 template <WheelGame G>
@@ -452,8 +514,8 @@ QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
     // The flow may end (screen left) while the ticket is out; the view is told only while it lives.
     const std::weak_ptr<bool> alive = alive_;
     WheelFlowView *view = &view_;
-    // Checks started before the ticket went out may answer while it is out; they do not know it.
-    const unsigned startedBefore = checks().started;
+    WheelBetCubit<G> *betModel = &bets_;
+    const auto betsAlive = bets_.lifetime();
     QString failure;
     bool refused = false;
     try {
@@ -467,12 +529,20 @@ QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
         logException(std::current_exception(), source<G>("betOk"));
         failure = QStringLiteral("Unexpected error during bet placement");
     }
+    if (betsAlive.expired())
+        co_return;
+    TableStakes &stakes = betModel->stakes();
     if (refused) {
-        // The backend did not take the stakes: they stay on the table while betting is open.
+        // The backend did not take the stakes: they are the table's again.
         logError(failure + QStringLiteral(" (refused)"), source<G>("betOk"));
-    } else if (checks().settled <= startedBefore) {
-        // The backend may hold the ticket: nothing may be sent again or given back until the
-        // round's last-bet check settles it.
+        stakes.refused();
+        if (!alive.expired())
+            reopenAfterRefusal();
+        else if (betModel->state().totalAmount > 0)
+            betModel->clearCurrentBetsAfterBetOk();
+    } else if (stakes.outcomeUnknown()) {
+        // The backend may hold the ticket: nothing is sent again or given back; the balance read
+        // after it stands, and the round's last-bet check settles the rest.
         logError(failure + QStringLiteral(" (outcome unknown; betting locked until the last-bet check)"),
                  source<G>("betOk"));
         roundFlags<G>().betsLocked = true;
@@ -484,6 +554,19 @@ QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
     }
     if (!alive.expired())
         view->showTicketFailure(failure);
+}
+
+template <WheelGame G>
+void WheelRoundFlow<G>::reopenAfterRefusal()
+{
+    RoundFlags &flags = roundFlags<G>();
+    if (!flags.takePending && bettingWindowOpen()) {
+        flags.betsLocked = false;
+        releaseBetOkBusy<G>();
+        return;
+    }
+    if (bets_.state().totalAmount > 0)
+        bets_.clearCurrentBetsAfterBetOk();
 }
 
 template <WheelGame G>

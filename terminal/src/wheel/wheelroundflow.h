@@ -57,7 +57,6 @@ class WheelRoundFlow {
 public:
     using Traits = WheelTraits<G>;
 
-    static constexpr std::chrono::milliseconds kBetOkBusy{3000};
     static constexpr std::chrono::milliseconds kXValueStep{6000};
     static constexpr std::chrono::milliseconds kHoldRepeat{100};
 
@@ -80,7 +79,7 @@ public:
     void wheelStep(int countdown);
 
     // Events of the other containers, as their views receive them.
-    void onWinningNumber();
+    void onWinningNumber(const WinningNumberState<G> &state);
     void onCheckLastBet(const ChecklastbetState<G> &state);
     void onLast10(const Last10dataState<G> &state);
     void onPrevBlink(const typename PrevBlinkCubit<G>::State &state);
@@ -113,14 +112,14 @@ private:
         std::optional<QString> xValue;
     };
     static QCoro::Task<std::optional<PendingWin>> readPendingWin();
-    // Last-bet checks of this game in this process: how many the flow started, and how many of
-    // those had started when the latest answer (a loaded state or the claimed one) came.
-    struct CheckCounts {
-        unsigned started = 0;
-        unsigned settled = 0;
-    };
-    static CheckCounts &checks();
     void startCheck();
+    QCoro::Task<> entryCheck();
+    // A refused ticket: betting reopens with the stakes while its window is open; after it, the
+    // stakes go back to the balance.
+    void reopenAfterRefusal();
+    bool bettingWindowOpen() const;
+    // Betting closes: stakes never sent go back to the balance.
+    void closeBetting();
 
     bool bettingClosed() const;
     // The loaded winning number and x-value, if the state holds a usable one.
@@ -130,6 +129,7 @@ private:
     void sendTicket(WheelBets bets);
 
     QCoro::Task<> blinkWinnerAt54(WinningNumberStateLoaded<G> winner);
+    void spinToLoadedNumber();
     QCoro::Task<> spinAtZero(WinningNumberStateLoaded<G> winner);
     QCoro::Task<> storeWin(std::optional<WinningNumberStateLoaded<G>> winner);
     QCoro::Task<> deleteLeftBehindWin();
@@ -154,6 +154,14 @@ private:
     QObject context_; // owns the repeat timers; ends with the flow
     std::map<QString, QTimer *> repeatTimers_;
     bool shownLatest_ = false;
+    // This round as the flow has seen it: the count goes up when a new one starts.
+    std::optional<int> lastCount_;
+    bool autoBetOkDone_ = false;
+    // The draw's number may come after 0: the wheel spins only to one that came in this round.
+    bool numberThisRound_ = false;
+    bool spinWaiting_ = false;
+    // Betting waits for the entry's last-bet check.
+    bool entryLock_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

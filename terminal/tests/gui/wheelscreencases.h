@@ -137,10 +137,24 @@ class WheelScreenCases {
         QTest::mouseClick(pad->detector(number), Qt::LeftButton);
     }
 
+    // The game's screen opened from the lobby, once the entry's last-bet check has gone out
+    // (betting stays closed until it has answered).
+    WheelScreen<G> *openChecked()
+    {
+        const int from = int(requests().size());
+        auto *screen = openGame();
+        if (!screen)
+            return nullptr;
+        const QString check = QStringLiteral("/api/game/checkLastBet/%1").arg(G::id);
+        if (!roundFlags<G>().ticketSent && !QTest::qWaitFor([&] { return requestsTo(check, from) >= 1; }, 10000))
+            return nullptr;
+        return screen;
+    }
+
     // The screen of the game in the current data row, opened from the lobby with betting open.
     WheelScreen<G> *openWithBettingOpen()
     {
-        auto *screen = openGame();
+        auto *screen = openChecked();
         if (!screen || !pauseBetween(15, 45))
             return nullptr;
         // The entry's last-bet check (or the one at 53) has opened betting.
@@ -149,17 +163,22 @@ class WheelScreenCases {
         return screen;
     }
 
+    // As after a start: every flag false, an empty table that nothing has sent.
     void resetGame()
     {
-        // As after a start: betting stays closed until the entry's last-bet check has answered
-        // (its answer clears the table, so stakes placed before it would go).
         roundFlags<G>() = {};
-        roundFlags<G>().betsLocked = true;
         auto &bets = lookup<WheelBetCubit<G>>();
         bets.clearCurrentBetsAfterBetOk();
+        bets.stakes().checkStarted();
+        bets.stakes().checkAnswered();
         bets.clearPrevBets();
         bets.selectChip(10);
     }
+
+    // A countdown value as if the server had sent it (the backend's clock stands meanwhile).
+    void sendCountdown(int count) { lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{count}); }
+    QString shownBalanceText(WheelScreen<G> *screen) { return screen->topPanel()->text(TopPanel::Balance); }
+    static QString money(double amount) { return QString::number(amount, 'f', 2); }
 
 
     // The number under the wheel's pointer, once the wheel stands still.
@@ -417,54 +436,72 @@ public:
                 QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), QJsonObject({{"5", 20}}));
     }
 
-    // A ticket that fails shows why for 4 s. A refusal leaves the stakes on the table with betting
-    // open; an unknown outcome locks them (no resend, no cancel) until the round's last-bet check
-    // settles them, unless a check started after the ticket has already answered. A reply whose
-    // "success" is true is an accepted ticket although its balance does not read.
+    // A ticket that fails shows why for 4 s. A refusal (a 4xx, or "success" not true) leaves the
+    // stakes on the table with betting open. Anything else is an unknown outcome: never sent again
+    // nor given back; the balance read after it stands, the stakes leave the table unrefunded, and
+    // betting stays closed until the round's last-bet check, unless a check started after the
+    // ticket has already answered. A reply whose "success" is true is an accepted ticket although
+    // its balance does not read.
     enum class Outcome { Refused, Unknown, SettledMeanwhile, Accepted };
     void failedTicketData()
     {
-        QTest::addColumn<QJsonObject>("fail"); // the /test/fail rule; empty: none
+        QTest::addColumn<QString>("hook");     // the backend's failure hook; empty: none
+        QTest::addColumn<QJsonObject>("fail"); // its rule
         QTest::addColumn<bool>("overBalance"); // stakes above the backend's balance
         QTest::addColumn<bool>("frozen");      // the backend stopped (SIGSTOP) while the ticket is out
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message");  // empty: any
         QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("stored");       // tickets the backend stores: 0, 1, or -1 for either
+        const QString fail = QStringLiteral("/test/fail");
+        const QString alter = QStringLiteral("/test/alter-reply");
+        const QString drop = QStringLiteral("/test/drop-reply");
         auto rule = [](int status, const QJsonValue &body, int delayMs = 0) {
             return QJsonObject{{"method", "POST"}, {"path", wheelcases::kConfirm}, {"status", status}, {"body", body},
                                {"delayMs", delayMs}};
         };
         const QJsonObject none;
         const QString garbage = QStringLiteral("<html>gateway</html>");
-        QTest::newRow("refused: a status with a body")
-            << rule(400, QJsonObject{{"success", false}, {"message", "Stake refused for this test"}}) << false << false
-            << "Stake refused for this test" << int(Outcome::Refused);
+        QTest::newRow("refused: a 4xx with a body")
+            << fail << rule(400, QJsonObject{{"success", false}, {"message", "Stake refused for this test"}}) << false
+            << false << "Stake refused for this test" << int(Outcome::Refused) << 0;
         QTest::newRow("refused: success not true")
-            << rule(200, QJsonObject{{"success", false}, {"message", "Draw closed for this test"}}) << false << false
-            << "Draw closed for this test" << int(Outcome::Refused);
+            << fail << rule(200, QJsonObject{{"success", false}, {"message", "Draw closed for this test"}}) << false
+            << false << "Draw closed for this test" << int(Outcome::Refused) << 0;
         QTest::newRow("refused by the backend: stakes above the balance")
-            << none << true << false << "Insufficient balance" << int(Outcome::Refused);
+            << QString() << none << true << false << "Insufficient balance" << int(Outcome::Refused) << 0;
+        QTest::newRow("unknown: a 5xx with a body after the ticket was stored")
+            << alter << rule(500, QJsonObject{{"success", false}, {"message", "Fault after commit"}}) << false << false
+            << "Fault after commit" << int(Outcome::Unknown) << 1;
         QTest::newRow("unknown: a status without a body")
-            << rule(502, QJsonValue::Null) << false << false << "Server error (HTTP 502)" << int(Outcome::Unknown);
+            << fail << rule(502, QJsonValue::Null) << false << false << "Server error (HTTP 502)" << int(Outcome::Unknown)
+            << 0;
+        QTest::newRow("unknown: every reply dropped after the ticket was stored")
+            << drop << QJsonObject{{"method", "POST"}, {"path", wheelcases::kConfirm}, {"count", 5}} << false << false
+            << QString() << int(Outcome::Unknown) << 1;
         QTest::newRow("unknown: a reply that does not read")
-            << rule(200, garbage) << false << false << "Bet placement failed" << int(Outcome::Unknown);
+            << fail << rule(200, garbage) << false << false << "Bet placement failed" << int(Outcome::Unknown) << 0;
         QTest::newRow("unknown: no reply in time")
-            << none << false << true << "No answer in time" << int(Outcome::Unknown);
+            << QString() << none << false << true << "No answer in time" << int(Outcome::Unknown) << -1;
         QTest::newRow("unknown, after the next round's check")
-            << rule(200, garbage, 6000) << false << false << "Bet placement failed" << int(Outcome::SettledMeanwhile);
+            << fail << rule(200, garbage, 6000) << false << false << "Bet placement failed"
+            << int(Outcome::SettledMeanwhile) << 0;
         QTest::newRow("accepted with an unreadable balance")
+            << fail
             << rule(200, QJsonObject{{"success", true}, {"data", QJsonObject{{"ticketId", "77"}, {"balance", "n/a"}}}})
-            << false << false << QString() << int(Outcome::Accepted);
+            << false << false << QString() << int(Outcome::Accepted) << -1;
     }
     void failedTicket()
     {
+        QFETCH(QString, hook);
         QFETCH(QJsonObject, fail);
         QFETCH(bool, overBalance);
         QFETCH(bool, frozen);
         QFETCH(QString, message);
         QFETCH(int, outcome);
+        QFETCH(int, stored);
         const auto expected = Outcome(outcome);
         const QString betting = QStringLiteral("Please Bet To Start Game. Minimum Bet=5");
-        auto *screen = openGame();
+        auto *screen = openChecked();
         QVERIFY(screen);
         // The slow reply must come after the next round's check at 53 and well before its 10.
         QVERIFY(expected == Outcome::SettledMeanwhile ? pauseBetween(25, 35) : pauseBetween(15, 45));
@@ -489,8 +526,8 @@ public:
         const double shownStaked = balance.shownBalance();
         forceWinner(0, 1); // where the stakes did go in, a loss
         const int from = int(requests().size());
-        if (!fail.isEmpty())
-            backend_.hook("POST", "/test/fail", fail);
+        if (!hook.isEmpty())
+            backend_.hook("POST", hook, fail);
         QTimer thaw;
         if (frozen) {
             // Stopped until after the ticket's time-out, answering again for the balance read after it.
@@ -514,7 +551,10 @@ public:
             QTRY_COMPARE(screen->messagebox()->text(), QStringLiteral("Bet Placed Successfully ..."));
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(screen->messagebox()->text(), message, 10000);
+        if (!message.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(screen->messagebox()->text(), message, 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(bets.state().bets.isEmpty(), 10000);
         DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 4000);
         switch (expected) {
@@ -528,18 +568,25 @@ public:
             QCOMPARE(balance.shownBalance(), shownStaked + staked.total());
             break;
         case Outcome::Unknown: {
-            // Locked: neither sent again nor given back.
+            // Closed: neither sent again nor given back; the balance read after the failure stands.
             QVERIFY(roundFlags<G>().betsLocked);
             QTest::mouseClick(betOk, Qt::LeftButton);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
-            QCOMPARE(bets.state().bets, staked);
+            QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::PreviousCancel), Qt::LeftButton);
+            QVERIFY(bets.state().bets.isEmpty());
             QTest::qWait(300);
-            QCOMPARE(tickets(G::id, from).size(), frozen ? 0 : 1);
-            // The balance read again after the failure is the backend's; the check at 53 settles the stakes.
-            QTRY_COMPARE(screen->topPanel()->text(TopPanel::Balance), QString::number(backendBalance(), 'f', 2));
+            if (stored >= 0)
+                QCOMPARE(tickets(G::id, from).size() > 0 ? 1 : 0, stored);
+            const double backend = backendBalance();
+            if (stored == 1)
+                QCOMPARE(backend, backendBefore - staked.total());
+            else if (stored == 0)
+                QCOMPARE(backend, backendBefore);
+            QTRY_COMPARE(shownBalanceText(screen), money(backend));
+            // The round's check opens betting again; the balance stays the backend's.
             resumeRounds();
-            QTRY_VERIFY_WITH_TIMEOUT(bets.state().bets.isEmpty() && !roundFlags<G>().betsLocked, 15000);
-            QCOMPARE(backendBalance(), backendBefore);
+            QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 15000);
+            QCOMPARE(shownBalanceText(screen), money(backendBalance()));
             break;
         }
         case Outcome::SettledMeanwhile:

@@ -326,6 +326,7 @@ private Q_SLOTS:
         g3->placeOneTapBet({5});
         g3->selectByIndex(4);
         deltas.clear();
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace();
         QCOMPARE(session().balance, 9990.0);
         QVERIFY(deltas.isEmpty());
@@ -338,6 +339,7 @@ private Q_SLOTS:
         g3->placeOneTapBet({5});
         g3->splitBet(1, 2);
         g3->saveCurrentPreviousBets();
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace(); // the round is over
         QCOMPARE(g3->getTotalPreviousBetsAmount(), 20);
         QCOMPARE(session().balance, 9980.0);
@@ -362,6 +364,7 @@ private Q_SLOTS:
     {
         g3->placeBet(5, 300);
         g3->saveCurrentPreviousBets();
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace();
         setBalance(299);
         deltas.clear();
@@ -380,6 +383,7 @@ private Q_SLOTS:
     {
         g3->placeBet(5, 100);
         g3->saveCurrentPreviousBets();
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace();
         g3->placeBet(9, 40);
         g3->placeBet(1708, 20);
@@ -411,6 +415,7 @@ private Q_SLOTS:
     {
         g3->placeBet(5, 100);
         g3->saveCurrentPreviousBets();
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace();
         g3->startNewInteraction();
         QCOMPARE(g3->getTotalPreviousBetsAmount(), 0);
@@ -433,6 +438,7 @@ private Q_SLOTS:
         g3->pressNumbersUp({5, 6});
         QCOMPARE(notifications, 2);
         g3->stopAllBlink(); // nothing highlighted any more
+        g3->stakes().sent(); // the stakes went out as a ticket
         g3->resetStateAfterBetPlace();
         QCOMPARE(notifications, 2);
 
@@ -754,6 +760,7 @@ private:
                  return false;
              }},
             {"restore with too little balance", [](auto &t, auto &s) {
+                 t.g3->stakes().sent(); // the stakes went out as a ticket
                  t.g3->resetStateAfterBetPlace();
                  s.state = t.g3->state();
                  t.setBalance(29);

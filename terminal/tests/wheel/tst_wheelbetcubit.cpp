@@ -484,6 +484,7 @@ private Q_SLOTS:
         QCOMPARE(t.game1.getTotalPrevAmount(), 20);
         QCOMPARE(t.events, QStringList({"state"}));
 
+        t.game1.stakes().sent(); // the stakes went out as a ticket
         t.game1.clearCurrentBetsAfterBetOk();
         QVERIFY(t.game1.state().bets.isEmpty());
         QCOMPARE(t.game1.state().totalAmount, 0);

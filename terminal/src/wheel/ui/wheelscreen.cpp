@@ -340,7 +340,7 @@ void WheelScreen<G>::buildPad()
     });
     flow->winningNumber().listen(view, [flow](const WinningNumberState<G> &s) {
         if (std::holds_alternative<WinningNumberStateLoaded<G>>(s) || std::holds_alternative<WinningNumberBlinkStopped<G>>(s))
-            flow->onWinningNumber();
+            flow->onWinningNumber(s);
     });
 }
 

@@ -153,6 +153,15 @@ export class TestHooks {
       if (send) send();
       ok(res, { released: Boolean(send) });
     });
+    // Forgets every failure, drop, altered reply and held number not used yet (between two test cases).
+    r.post('/clear-hooks', (req, res) => {
+      this.failures = [];
+      this.drops = [];
+      this.alters = [];
+      for (const send of this.heldWinners.values()) send?.();
+      this.heldWinners.clear();
+      ok(res);
+    });
     r.post('/socket-error', (req, res) => {
       const { statusCode = 401 } = req.body;
       if (!Number.isInteger(statusCode)) return fail(res, 400, '"statusCode" must be an integer');

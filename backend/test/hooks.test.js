@@ -136,6 +136,10 @@ test('the hold-winner hook keeps a draw\'s winning number back until released', 
     await until(() => seen.includes(7));
     assert.ok(seen.indexOf(7) > seen.indexOf('c0'), 'after the 0');
     assert.equal((await c.post('/test/hold-winner', { gameId: 99 })).status, 400);
+    // clear-hooks forgets what is left: a rule not used yet no longer answers.
+    await c.post('/test/fail', { method: 'GET', path: '/api/game/last10Results/1', status: 503 });
+    await c.post('/test/clear-hooks', {});
+    assert.equal((await c.get('/api/game/last10Results/1')).status, 200);
   } finally {
     socket.close();
     await s.stop();

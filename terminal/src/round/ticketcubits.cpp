@@ -24,9 +24,10 @@ QCoro::Task<> ClaimTicketCubit<G>::initializeClaimTicket(QString ticketId, Balan
         reply = co_await std::move(pending);
     } catch (const HttpException &failure) {
         logException(std::current_exception(), source);
-        // No answer, no readable envelope, or a conflict: an earlier send of this very claim (the
-        // network stack sends again when a connection drops) may have been paid.
-        unknownOutcome = failure.status() == 0 || !failure.body().isObject() || failure.status() == 409;
+        // No answer, a 5xx, no readable envelope, or a conflict: an earlier send of this very claim
+        // (the network stack sends again when a connection drops) may have been paid.
+        unknownOutcome = failure.status() == 0 || failure.status() >= 500 || !failure.body().isObject()
+                         || failure.status() == 409;
     } catch (...) {
         logException(std::current_exception(), source);
         unknownOutcome = true;

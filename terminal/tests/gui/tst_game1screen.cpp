@@ -22,6 +22,12 @@ private Q_SLOTS:
     void betOkTaps() { cases_.betOkTaps(); }
     void failedTicket_data() { cases_.failedTicketData(); }
     void failedTicket() { cases_.failedTicket(); }
+    void slowReplyKeepsTheTableClosed() { cases_.slowReplyKeepsTheTableClosed(); }
+    void balanceReadWithStakesOnTheTable() { cases_.balanceReadWithStakesOnTheTable(); }
+    void automaticBetOkAroundEleven_data() { cases_.automaticBetOkAroundElevenData(); }
+    void automaticBetOkAroundEleven() { cases_.automaticBetOkAroundEleven(); }
+    void entryCheckOpensBetting() { cases_.entryCheckOpensBetting(); }
+    void drawNumberAfterZero() { cases_.drawNumberAfterZero(); }
     void leavingTheScreen_data() { cases_.leavingTheScreenData(); }
     void leavingTheScreen() { cases_.leavingTheScreen(); }
     void lossClearsAndPreviousBetRestores() { cases_.lossClearsAndPreviousBetRestores(); }

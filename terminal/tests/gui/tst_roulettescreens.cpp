@@ -182,6 +182,7 @@ private Q_SLOTS:
     void cleanup()
     {
         settle();
+        backend_.hook("POST", "/test/clear-hooks");
         resumeRounds();
         app_.reset();
         // The closed screen stops its sounds on a later turn of the event loop; let them end.
@@ -243,7 +244,8 @@ private Q_SLOTS:
     }
 
     // A ticket that fails shows its text for 4 s. A refusal reopens betting with the stakes on
-    // the table; a lost reply keeps them locked for the round's check to settle.
+    // the table. Without an answer that proves a refusal, the balance read after it stands: the
+    // stakes leave the table unrefunded and the round stays closed for its check.
     void failedTicket_data()
     {
         QTest::addColumn<int>("game");
@@ -257,6 +259,40 @@ private Q_SLOTS:
             QTest::newRow(name + " refused") << game << 200 << QJsonValue(declined) << true << "Insufficient balance";
             QTest::newRow(name + " no readable answer") << game << 502 << QJsonValue() << false << "Server error (HTTP 502)";
         }
+    }
+
+    // A 5xx after the backend stored the ticket: one ticket, the balance shown is the backend's,
+    // nothing is sent again or given back, and betting stays closed through the next round's
+    // 54 (Game3) until the result check.
+    void faultAfterCommitKeepsTheRoundClosed_data() { addGames(); }
+    void faultAfterCommitKeepsTheRoundClosed()
+    {
+        forGame(&TestRouletteScreens::faultAfterCommitOf<Game3>, &TestRouletteScreens::faultAfterCommitOf<Game4>);
+    }
+
+    // The Bet OK's busy mark ends 3 s later also when the screen was left meanwhile.
+    void betOkBusyEndsAfterLeaving_data() { addGames(); }
+    void betOkBusyEndsAfterLeaving()
+    {
+        forGame(&TestRouletteScreens::betOkBusyAfterLeavingOf<Game3>, &TestRouletteScreens::betOkBusyAfterLeavingOf<Game4>);
+    }
+
+    // Betting opens on entering a screen only once the entry's result check has answered.
+    void entryCheckOpensBetting_data() { addGames(); }
+    void entryCheckOpensBetting()
+    {
+        forGame(&TestRouletteScreens::entryCheckOf<Game3>, &TestRouletteScreens::entryCheckOf<Game4>);
+    }
+
+    // Game4 keeps its overlay containers for the run: an opening screen shows the table, not a
+    // wheel overlay left from an earlier visit.
+    void game4WheelOverlayHiddenOnOpening()
+    {
+        QVERIFY(signIn(1000));
+        lookup<OverlayCubit<Game4, WheelOverlay>>().showOverlay();
+        auto *screen = openScreen<Game4>();
+        QVERIFY(screen);
+        QVERIFY(!(lookup<OverlayCubit<Game4, WheelOverlay>>().state()));
     }
     void failedTicket() { forGame(&TestRouletteScreens::failedTicketOf<Game3>, &TestRouletteScreens::failedTicketOf<Game4>); }
 
@@ -587,11 +623,13 @@ private:
         tap(screen->betOkButton());
         QTRY_COMPARE(screen->messageLine()->text(), shown);
         QCOMPARE(roundFlags<G>().betsLocked, !reopens);
-        QCOMPARE(bets.state().numberBets.value(7), 100);
+        QCOMPARE(bets.state().numberBets.value(7), reopens ? 100 : 0);
+        QCOMPARE(paisa(session().balance), paisa(reopens ? 900.0 : backendBalance()));
         QVERIFY(storedTicket<G>().isEmpty());
 
         tap(screen->cancelButton());
-        QCOMPARE(bets.state().numberBets.isEmpty(), reopens);
+        QVERIFY(bets.state().numberBets.isEmpty());
+        QCOMPARE(paisa(session().balance), paisa(reopens ? 1000.0 : backendBalance()));
         // After 4 s the line's own rules: nothing to say while the stakes wait locked.
         QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), reopens ? kPleaseBetText : QString(), 6000);
         if (!reopens) {
@@ -608,6 +646,82 @@ private:
             QTRY_VERIFY(!storedTicket<G>().isEmpty());
             QCOMPARE(paisa(backendBalance()), paisa(900.0));
         }
+    }
+
+    template <class G>
+    void faultAfterCommitOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        auto &bets = lookup<RouletteBetCubit<G>>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        nextWinner(G::id, QStringLiteral("1")); // a loss: the stake is not on 1
+        bets.placeBet(7, 100);
+        const int before = ticketRequests();
+        backend_.hook("POST", "/test/alter-reply",
+                      {{"path", "/api/game/confirmBet"}, {"status", 500},
+                       {"body", QJsonObject{{"success", false}, {"message", "Fault after commit"}}}});
+        tap(screen->betOkButton());
+        QTRY_COMPARE(screen->messageLine()->text(), QStringLiteral("Fault after commit"));
+        QCOMPARE(paisa(backendBalance()), paisa(900.0));
+        QCOMPARE(paisa(session().balance), paisa(900.0));
+        QVERIFY(bets.state().numberBets.isEmpty());
+        QVERIFY(roundFlags<G>().betsLocked);
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 5000);
+        tap(screen->betOkButton());
+        tap(screen->cancelButton());
+        QTest::qWait(200);
+        QCOMPARE(ticketRequests(), before + 1);
+        QCOMPARE(paisa(session().balance), paisa(900.0));
+        // 54 of the next round does not reopen betting while the outcome is unproven.
+        lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{54});
+        QVERIFY(roundFlags<G>().betsLocked);
+        // The round's result check settles it: betting opens, the balance is still the backend's.
+        resumeRounds();
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked && countdownOf<G>().value_or(0) > 20, 20000);
+        QCOMPARE(paisa(session().balance), paisa(backendBalance()));
+    }
+
+    template <class G>
+    void betOkBusyAfterLeavingOf()
+    {
+        QVERIFY(signIn(1000));
+        auto *screen = openScreen<G>();
+        QVERIFY(pauseWhileBettingOpen<G>());
+        lookup<RouletteBetCubit<G>>().placeBet(7, 100);
+        tap(screen->betOkButton());
+        QVERIFY(roundFlags<G>().betOkBusy);
+        tap(screen->topBar()->exitTile());
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 6000);
+    }
+
+    template <class G>
+    void entryCheckOf()
+    {
+        QVERIFY(signIn(1000));
+        // The clock stands where betting is open; the check's answer comes late.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int c = pauseRounds();
+            if (c >= 15 && c <= 50 && QTest::qWaitFor([&] { return countdownOf<G>() == c; }, 2000))
+                break;
+            resumeRounds();
+            QTest::qWait(50);
+        }
+        const QString check = QStringLiteral("/api/game/checkLastBet/%1").arg(G::id);
+        auto checks = [&] {
+            int n = 0;
+            for (const QJsonValue &r : backend_.hookData("/test/requests"))
+                n += r.toObject()["path"].toString() == check;
+            return n;
+        };
+        const int before = checks();
+        backend_.hook("POST", "/test/alter-reply", {{"method", "GET"}, {"path", check}, {"delayMs", 1500}});
+        auto *screen = openScreen<G>();
+        QVERIFY(screen);
+        QTRY_VERIFY(checks() > before);
+        QVERIFY(roundFlags<G>().betsLocked);
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000);
     }
 
     static qint64 paisa(double rupees) { return qRound64(rupees * 100); }

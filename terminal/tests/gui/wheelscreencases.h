@@ -11,6 +11,7 @@
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
 #include "services/gameblockdbhelper.h"
+#include "account/authcubit.h"
 #include "account/balancecubit.h"
 #include "lobby/ui/gameselection.h"
 #include "lobby/ui/loginscreen.h"
@@ -288,6 +289,7 @@ public:
     void cleanup()
     {
         backend_.thaw();
+        backend_.hook("POST", "/test/clear-hooks");
         DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
         resumeRounds();
         // Every case starts from the backend's balance (a case may have shown another).
@@ -570,13 +572,14 @@ public:
         case Outcome::Unknown: {
             // Closed: neither sent again nor given back; the balance read after the failure stands.
             QVERIFY(roundFlags<G>().betsLocked);
+            const auto sent = tickets(G::id, from).size();
             QTest::mouseClick(betOk, Qt::LeftButton);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::PreviousCancel), Qt::LeftButton);
             QVERIFY(bets.state().bets.isEmpty());
             QTest::qWait(300);
-            if (stored >= 0)
-                QCOMPARE(tickets(G::id, from).size() > 0 ? 1 : 0, stored);
+            QCOMPARE(tickets(G::id, from).size(), sent);
+            // One ticket stored, or none: the backend's balance tells.
             const double backend = backendBalance();
             if (stored == 1)
                 QCOMPARE(backend, backendBefore - staked.total());
@@ -602,6 +605,117 @@ public:
         case Outcome::Accepted:
             break;
         }
+    }
+
+    // A reply slower than the Bet OK's busy mark: the table stays closed until it comes, so
+    // neither a second Bet OK nor Cancel nor a chip acts; the backend stores one ticket.
+    void slowReplyKeepsTheTableClosed()
+    {
+        auto *screen = openWithBettingOpen();
+        QVERIFY(screen);
+        auto &bets = lookup<WheelBetCubit<G>>();
+        stake(screen, "6", 2);
+        forceWinner(0, 1);
+        const double backendBefore = backendBalance();
+        const int from = int(requests().size());
+        backend_.hook("POST", "/test/alter-reply", {{"path", wheelcases::kConfirm}, {"delayMs", 4500}});
+        QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::BetOk), Qt::LeftButton);
+        QVERIFY(roundFlags<G>().betsLocked);
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 5000);
+        QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::BetOk), Qt::LeftButton);
+        QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
+        tapNumber(screen->bettingScreen(), "2");
+        QCOMPARE(bets.state().bets, WheelBets({{"6", 20}}));
+        QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().ticketConfirmed, 10000);
+        QCOMPARE(tickets(G::id, from).size(), 1);
+        QCOMPARE(backendBalance(), backendBefore - 20);
+        QTRY_COMPARE(shownBalanceText(screen), money(backendBalance()));
+    }
+
+    // A balance read from the backend (the silent sign-in after an unknown outcome, or its retry)
+    // while stakes lie on the table: shown is the backend's less those stakes, and Cancel gives
+    // them back once.
+    void balanceReadWithStakesOnTheTable()
+    {
+        auto *screen = openWithBettingOpen();
+        QVERIFY(screen);
+        stake(screen, "3", 3);
+        const double backend = backendBalance();
+        test::awaitTask(lookup<AuthCubit>().refreshBalance());
+        QCOMPARE(shownBalanceText(screen), money(backend - 30));
+        QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
+        QCOMPARE(shownBalanceText(screen), money(backend));
+    }
+
+    // The automatic Bet OK comes at the first count of 11 or below that finds betting open, also
+    // when 11 itself never arrives; stakes placed after it go back when betting closes.
+    void automaticBetOkAroundElevenData()
+    {
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("11 and 10 skipped after a reconnect") << true;
+        QTest::newRow("stakes placed after the automatic Bet OK") << false;
+    }
+    void automaticBetOkAroundEleven()
+    {
+        QFETCH(bool, skipped);
+        auto *screen = openWithBettingOpen();
+        QVERIFY(screen);
+        auto &bets = lookup<WheelBetCubit<G>>();
+        forceWinner(0, 1);
+        const int from = int(requests().size());
+        const QString before = shownBalanceText(screen);
+        if (skipped) {
+            stake(screen, "9", 2);
+            sendCountdown(12);
+            sendCountdown(9);
+            QVERIFY(roundFlags<G>().ticketSent);
+            QTRY_COMPARE(tickets(G::id, from).size(), 1);
+            QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), QJsonObject({{"9", 20}}));
+            QTRY_VERIFY(roundFlags<G>().ticketConfirmed);
+            QTRY_COMPARE(shownBalanceText(screen), money(backendBalance()));
+        } else {
+            sendCountdown(11); // nothing staked: nothing sent
+            stake(screen, "4", 2);
+            sendCountdown(10);
+            QVERIFY(bets.state().bets.isEmpty());
+            QCOMPARE(shownBalanceText(screen), before);
+            QCOMPARE(tickets(G::id, from).size(), 0);
+        }
+    }
+
+    // Betting opens on entering the screen only once the entry's last-bet check has answered.
+    void entryCheckOpensBetting()
+    {
+        QVERIFY(pauseBetween(15, 45));
+        const QString check = QStringLiteral("/api/game/checkLastBet/%1").arg(G::id);
+        backend_.hook("POST", "/test/alter-reply", {{"method", "GET"}, {"path", check}, {"delayMs", 1500}});
+        auto *screen = openChecked();
+        QVERIFY(screen);
+        auto &bets = lookup<WheelBetCubit<G>>();
+        tapNumber(screen->bettingScreen(), "5");
+        QVERIFY(bets.state().bets.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000);
+        tapNumber(screen->bettingScreen(), "5");
+        QCOMPARE(bets.state().bets.value("5"), 10);
+    }
+
+    // A draw's number that comes after the countdown's 0: nothing spins at 0 (not the last round's
+    // number either); the wheel spins when it arrives and rests on it.
+    void drawNumberAfterZero()
+    {
+        auto *screen = openWithBettingOpen();
+        QVERIFY(screen);
+        QTRY_VERIFY(!wheelLabel().isEmpty());
+        const int winner = (wheelLabel().toInt() + 3) % 10;
+        forceWinner(winner, 1);
+        backend_.hook("POST", "/test/hold-winner", {{"gameId", G::id}});
+        QVERIFY(runUntil(0));
+        QTest::qWait(300);
+        QVERIFY(!wheelMoving());
+        backend_.hook("POST", "/test/release-winner", {{"gameId", G::id}});
+        QTRY_VERIFY(wheelMoving());
+        QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving(), 10000);
+        QCOMPARE(wheelLabel(), QString::number(winner));
     }
 
     // Close while betting is open gives the stakes back; while it is closed they stay.

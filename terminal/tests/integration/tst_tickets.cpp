@@ -273,7 +273,7 @@ private Q_SLOTS:
     }
 
     // Nothing of a refused or unreadable reply is applied. Only an outcome that may have taken the
-    // stakes (a reply that does not read, a status without a body) reads the balance again.
+    // stakes (a 5xx, a reply that does not read, a status without a body) reads the balance again.
     void failuresApplyNothing_data()
     {
         QTest::addColumn<int>("status");
@@ -292,8 +292,12 @@ private Q_SLOTS:
         QTest::newRow("HTTP failure with message")
             << 409 << QJsonValue(QJsonObject{{"success", false}, {"message", "Betting is closed for this draw"}})
             << "Betting is closed for this draw (refused)" << 0;
+        // A 5xx proves nothing: the backend may have stored the ticket before its fault.
         QTest::newRow("HTTP failure without message")
-            << 500 << QJsonValue(QJsonObject{{"success", false}}) << "Server error (HTTP 500) (refused)" << 0;
+            << 500 << QJsonValue(QJsonObject{{"success", false}}) << "Server error (HTTP 500) (unknown)" << 1;
+        QTest::newRow("5xx with a message")
+            << 503 << QJsonValue(QJsonObject{{"success", false}, {"message", "Try again later"}})
+            << "Try again later (unknown)" << 1;
         QTest::newRow("HTTP failure, body no envelope")
             << 502 << QJsonValue("Bad gateway") << "Server error (HTTP 502) (unknown)" << 1;
     }
@@ -452,7 +456,7 @@ private Q_SLOTS:
         QTest::newRow("data a list") << 200 << QJsonObject{{"success", true}, {"data", QJsonArray{paid}}} << 1;
         QTest::newRow("conflict") << 409 << QJsonObject{{"success", false}, {"message", "Already claimed"}} << 1;
         QTest::newRow("refused") << 404 << QJsonObject{{"success", false}, {"message", "No such ticket"}} << 0;
-        QTest::newRow("server error") << 500 << QJsonObject{} << 0;
+        QTest::newRow("server error: perhaps paid before its fault") << 500 << QJsonObject{} << 1;
     }
 
     void claimRepliesThatChangeNothing()

@@ -30,12 +30,12 @@ void BalanceCubit::reapplyBackend()
         updateBalance(*backend_ - unheldStakes());
 }
 
-void BalanceCubit::trackTable(int gameId, std::function<double()> unheld)
+void BalanceCubit::trackTable(const void *table, std::function<double()> unheld)
 {
     if (unheld)
-        tables_[gameId] = std::move(unheld);
+        tables_[table] = std::move(unheld);
     else
-        tables_.erase(gameId);
+        tables_.erase(table);
 }
 
 double BalanceCubit::unheldStakes() const

@@ -35,13 +35,13 @@ public:
     // a balance read after it has landed since.
     quint64 backendReads() const { return backendReads_; }
 
-    // `unheld` answers the amount of game `gameId`'s table that the backend does not hold; an
-    // empty function forgets the game.
-    void trackTable(int gameId, std::function<double()> unheld);
+    // `unheld` answers the amount of `table` that the backend does not hold; an empty function
+    // forgets the table.
+    void trackTable(const void *table, std::function<double()> unheld);
     double unheldStakes() const;
 
 private:
-    std::map<int, std::function<double()>> tables_;
+    std::map<const void *, std::function<double()>> tables_;
     std::optional<double> backend_;
     quint64 backendReads_ = 0;
 };

@@ -12,7 +12,7 @@ template <class G>
 RouletteBetCubit<G>::RouletteBetCubit(BalanceCubit &balance, TimerSource &timers)
     : Cubit<State, true>(State{}),
       balance_(balance),
-      stakes_(balance, G::id, [this] { return double(this->state().numberBets.total()); }, [this] { dropTable(); })
+      stakes_(balance, [this] { return double(this->state().numberBets.total()); }, [this] { dropTable(); })
 {
     blinkTimer_ = timers.createTimer([this] { blinkTick(); });
     straightRepeat_ = timers.createTimer([this] { straightTick(); });

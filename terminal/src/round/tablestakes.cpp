@@ -4,15 +4,21 @@
 
 namespace tarvo {
 
-TableStakes::TableStakes(BalanceCubit &balance, int gameId, std::function<double()> tableTotal,
-                         std::function<void()> dropTable)
-    : balance_(balance), gameId_(gameId), tableTotal_(std::move(tableTotal)), dropTable_(std::move(dropTable))
+TableStakes::TableStakes(BalanceCubit &balance, std::function<double()> tableTotal, std::function<void()> dropTable)
+    : balance_(balance),
+      balanceAlive_(balance.lifetime()),
+      tableTotal_(std::move(tableTotal)),
+      dropTable_(std::move(dropTable))
 {
-    balance_.trackTable(gameId_, [this] { return unheld(); });
+    balance_.trackTable(this, [this] { return unheld(); });
     balanceSub_ = balance_.listen([this](const BalanceState &) { onBalance(); });
 }
 
-TableStakes::~TableStakes() { balance_.trackTable(gameId_, {}); }
+TableStakes::~TableStakes()
+{
+    if (!balanceAlive_.expired())
+        balance_.trackTable(this, {});
+}
 
 double TableStakes::unheld() const { return status_ == Status::Open ? tableTotal_() : 0.0; }
 

@@ -3,6 +3,7 @@
 #include "core/cubit.h"
 
 #include <functional>
+#include <memory>
 
 namespace tarvo {
 
@@ -17,8 +18,7 @@ public:
     enum class Status { Open, Sent };
 
     // `tableTotal` answers what the table holds; `dropTable` empties it without a refund.
-    TableStakes(BalanceCubit &balance, int gameId, std::function<double()> tableTotal,
-                std::function<void()> dropTable);
+    TableStakes(BalanceCubit &balance, std::function<double()> tableTotal, std::function<void()> dropTable);
     ~TableStakes();
     TableStakes(const TableStakes &) = delete;
     TableStakes &operator=(const TableStakes &) = delete;
@@ -49,7 +49,7 @@ private:
     void onBalance();
 
     BalanceCubit &balance_;
-    int gameId_;
+    std::weak_ptr<const void> balanceAlive_;
     std::function<double()> tableTotal_;
     std::function<void()> dropTable_;
     Status status_ = Status::Open;

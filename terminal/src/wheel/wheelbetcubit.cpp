@@ -16,7 +16,7 @@ WheelBetCubit<G>::WheelBetCubit(BalanceCubit &balance, std::function<void()> sto
     : Cubit<State>(State{}),
       balance_(balance),
       stopHoldSound_(std::move(stopHoldSound)),
-      stakes_(balance, G::id, [this] { return double(this->state().totalAmount); }, [this] { dropTable(); })
+      stakes_(balance, [this] { return double(this->state().totalAmount); }, [this] { dropTable(); })
 {
 }
 

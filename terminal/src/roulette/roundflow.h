@@ -105,7 +105,7 @@ private:
     void onOverlayOption(bool on);
     QCoro::Task<> sendTicket(NumberAmounts amounts);
     QCoro::Task<> runResultCheck();
-    QCoro::Task<> storeWinningNumber();
+    QCoro::Task<> storeThenShowWin(QString ticketId);
     QCoro::Task<> showLatestOnWheel(QString firstResult);
     void deleteStoredNumber();
     void startWinningBlink();

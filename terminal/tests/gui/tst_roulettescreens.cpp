@@ -534,9 +534,10 @@ private:
         // A hold on 17 keeps adding chips until release.
         int straight = 0;
         const QPoint at17 = *spotPoint<G>(screen, SpotKind::Straight, kinds[0].matches, &straight);
-        pressAt(at17, 700);
+        QTest::mousePress(app_->windowHandle(), Qt::LeftButton, {}, at17);
+        QTRY_VERIFY(bets.state().numberBets.value(straight) >= 40);
+        QTest::mouseRelease(app_->windowHandle(), Qt::LeftButton, {}, at17);
         const int held = bets.state().numberBets.value(straight);
-        QVERIFY2(held >= 40, qPrintable(QString::number(held)));
         QTest::qWait(300);
         QCOMPARE(bets.state().numberBets.value(straight), held);
 

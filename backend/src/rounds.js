@@ -58,6 +58,15 @@ export class RoundClock {
 
   tick() {
     if (this.paused) return;
+    this.#step();
+  }
+
+  // Sends the next `count` counts now, paused or not (tests step a paused clock this way).
+  step(count) {
+    for (let i = 0; i < count; i++) this.#step();
+  }
+
+  #step() {
     const next = this.countdown > ROUND_SECONDS ? ROUND_SECONDS : this.countdown - 1;
     if (next === 0) {
       const results = this.#draw();

@@ -171,6 +171,13 @@ export class TestHooks {
     r.post('/expire-tokens', (req, res) => { tokens.expireAccess(); ok(res); });
     r.post('/pause-rounds', (req, res) => { clock.pause(); ok(res, { countdown: clock.countdown }); });
     r.post('/resume-rounds', (req, res) => { clock.resume(); ok(res, { countdown: clock.countdown }); });
+    // Steps the clock by `count` counts at once, also while paused, so a test drives the round itself.
+    r.post('/tick-rounds', (req, res) => {
+      const { count = 1 } = req.body;
+      if (!Number.isInteger(count) || count < 1 || count > 120) return fail(res, 400, '"count" must be an integer from 1 to 120');
+      clock.step(count);
+      ok(res, { countdown: clock.countdown });
+    });
     return r;
   }
 }

@@ -73,13 +73,35 @@ test('pause and resume stop and restart the round clock', async () => {
   assert.notEqual(server.clock.countdown, paused);
 });
 
+test('the tick hook steps a paused clock through a draw, sending every count, and the clock stays paused', async () => {
+  const c = new Client(server);
+  try {
+    let count = (await c.post('/test/pause-rounds', {})).body.data.countdown;
+    if (count > 59) count = (await c.post('/test/tick-rounds', {})).body.data.countdown;
+    const round = server.clock.roundNo;
+    const sent = (await c.get('/test/countdowns')).body.data.length;
+    const stepped = await c.post('/test/tick-rounds', { count });
+    assert.equal(stepped.status, 200);
+    assert.equal(stepped.body.data.countdown, 60, 'drawn and waiting for the next round');
+    assert.equal(server.clock.roundNo, round + 1);
+    const counts = (await c.get('/test/countdowns')).body.data.slice(sent).map((e) => e.countdown);
+    assert.deepEqual(counts, Array.from({ length: count }, (_, i) => count - 1 - i));
+    assert.equal((await c.post('/test/tick-rounds', { count: 2 })).body.data.countdown, 58);
+    await sleep(100);
+    assert.equal(server.clock.countdown, 58, 'still paused');
+    for (const bad of [0, -1, 1.5, '2', 121]) assert.equal((await c.post('/test/tick-rounds', { count: bad })).status, 400, String(bad));
+  } finally {
+    await c.post('/test/resume-rounds', {});
+  }
+});
+
 test('without --test-hooks there are no hooks', async () => {
   const dir = tempDir();
   const plain = await startServer({ port: 0, db: path.join(dir, 'db.sqlite'), tlsDir: server.dir + '/tls', tickMs: 1000 });
   try {
     const c = new Client({ ...server, origin: plain.origin });
     for (const p of ['/test/events', '/test/requests', '/test/sockets']) assert.equal((await c.get(p)).status, 404, p);
-    assert.equal((await c.post('/test/expire-tokens', {})).status, 404);
+    for (const p of ['/test/expire-tokens', '/test/tick-rounds']) assert.equal((await c.post(p, {})).status, 404, p);
   } finally {
     await plain.close();
   }

@@ -340,13 +340,9 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
         bool ok = false;
         const double win = loaded->winAmount.toDouble(&ok);
         if (ok && win > 0) {
-            runDetached(storeWinningNumber());
-            buttons_.take.on();
-            flags_.takePending = true;
             flags_.betsLocked = true;
-            flags_.ticketConfirmed = false;
-            runDetached(audio().playWinSound());
             flagsTouched();
+            runDetached(storeThenShowWin(loaded->ticketId));
         } else {
             onLoss(false, loaded->ticketId);
         }
@@ -383,23 +379,38 @@ void RouletteRoundFlow<G>::onLoss(bool claimed, const QString &ticketId)
     flagsTouched();
 }
 
+// The win shows only once its number is stored: a Take tapped at once then deletes the entry
+// after it was written, never before (a late write would keep a claimed win on the wheel).
 template <class G>
-QCoro::Task<> RouletteRoundFlow<G>::storeWinningNumber()
+QCoro::Task<> RouletteRoundFlow<G>::storeThenShowWin(QString ticketId)
 {
-    const std::optional<QString> number = loadedWinningNumber();
-    if (!number)
-        co_return;
-    const QString key(G::blockKey);
-    try {
-        QCoro::Task<std::optional<QString>> read = GameBlockDBHelper::getGameValue(key);
-        const std::optional<QString> held = co_await std::move(read);
-        if (held)
-            co_return;
-        QCoro::Task<> write = GameBlockDBHelper::setGameValue(key, *number);
-        co_await std::move(write);
-    } catch (...) {
-        logException(std::current_exception(), source<G>("storeWinningNumber"));
+    QPointer<RoundFlowSignals> self(this);
+    if (const std::optional<QString> number = loadedWinningNumber()) {
+        const QString key(G::blockKey);
+        try {
+            QCoro::Task<std::optional<QString>> read = GameBlockDBHelper::getGameValue(key);
+            const std::optional<QString> held = co_await std::move(read);
+            if (!held) {
+                QCoro::Task<> write = GameBlockDBHelper::setGameValue(key, *number);
+                co_await std::move(write);
+            }
+        } catch (...) {
+            // The backend holds the win: it shows all the same.
+            logException(std::current_exception(), source<G>("storeWinningNumber"));
+        }
     }
+    if (!self)
+        co_return;
+    // Settled while the store wrote (a loss found, Take): nothing left to show.
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check_.state());
+    if (!loaded || loaded->ticketId != ticketId)
+        co_return;
+    buttons_.take.on();
+    flags_.takePending = true;
+    flags_.betsLocked = true;
+    flags_.ticketConfirmed = false;
+    runDetached(audio().playWinSound());
+    flagsTouched();
 }
 
 template <class G>

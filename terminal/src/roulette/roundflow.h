@@ -106,7 +106,7 @@ private:
     QCoro::Task<> sendTicket(NumberAmounts amounts);
     QCoro::Task<> runResultCheck();
     void startResultCheck();
-    QCoro::Task<> storeWinningNumber();
+    QCoro::Task<> storeThenShowWin(QString ticketId);
     QCoro::Task<> showLatestOnWheel(QString firstResult);
     void deleteStoredNumber();
     void startWinningBlink();

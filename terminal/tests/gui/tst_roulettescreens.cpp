@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace tarvo;
@@ -63,6 +65,52 @@ void tap(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+// The pending-win entry as the file holds it at this moment, read beside the store's own connection.
+QString storedOnDisk(const QString &key)
+{
+    const QString name = QStringLiteral("probe");
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(GameBlockDBHelper::databasePath());
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM games WHERE key = ?"));
+            q.addBindValue(key);
+            if (q.exec() && q.next())
+                value = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+// Holds the write lock of the store's file from a connection beside the store's own: the store
+// still reads, and its writes wait (up to SQLite's busy time-out) until the lock goes.
+class StoreWriteLock {
+public:
+    StoreWriteLock()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(GameBlockDBHelper::databasePath());
+        held_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~StoreWriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name());
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool held() const { return held_; }
+
+private:
+    static QString name() { return QStringLiteral("holder"); }
+    bool held_ = false;
+};
+
 } // namespace
 
 // The two roulette screens driven through their real widgets against the reference backend.
@@ -92,6 +140,19 @@ class TestRouletteScreens : public QObject {
         return backend_.hook("POST", "/test/pause-rounds").toObject()["data"].toObject()["countdown"].toInt();
     }
     void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
+
+    // Steps the paused round clock on to `target` (through the draw when it lies behind, 0 being
+    // the draw) and waits until the screen of G has that count.
+    template <class G>
+    bool stepTo(int target)
+    {
+        const int now = pauseRounds();
+        const int steps = now > target ? now - target : now + 60 - target;
+        const QJsonValue reply = backend_.hook("POST", "/test/tick-rounds", {{"count", steps}});
+        if (reply.toObject()["data"].toObject()["countdown"].toInt() != (target == 0 ? 60 : target))
+            return false;
+        return QTest::qWaitFor([&] { return countdownOf<G>() == target; }, 10000);
+    }
 
     // The round containers go down with the app: stop the clock and let every request the
     // terminal has in flight be answered first.
@@ -138,25 +199,17 @@ class TestRouletteScreens : public QObject {
         return qobject_cast<ScreenOf<G> *>(navigator()->top());
     }
 
-    // Freezes the round clock while betting is open on the screen of G, at a count from 15 to 50.
+    // Stops the round clock while betting is open on the screen of G, at a count from 15 to 50.
     template <class G>
     bool pauseWhileBettingOpen()
     {
-        for (int attempt = 0; attempt < 400; ++attempt) {
-            const std::optional<int> c = countdownOf<G>();
-            const RoundFlags &f = roundFlags<G>();
-            if (attempt % 20 == 0)
-                qDebug() << "pause?" << c.value_or(-1) << f.betsLocked << f.takePending;
-            if (c && *c >= 15 && *c <= 50 && !f.betsLocked && !f.takePending) {
-                const int stopped = pauseRounds();
-                if (stopped >= 15 && stopped <= 50 && QTest::qWaitFor([&] { return countdownOf<G>() == stopped; }, 2000)
-                    && !roundFlags<G>().betsLocked)
-                    return true;
-                resumeRounds();
-            }
-            QTest::qWait(20);
-        }
-        return false;
+        if (!QTest::qWaitFor([] { return countdownOf<G>().has_value(); }, 10000))
+            return false;
+        const int now = pauseRounds();
+        // One step at least, so the screen has the count the clock stands at.
+        if (!stepTo<G>(now > 15 && now <= 50 ? now - 1 : 40))
+            return false;
+        return QTest::qWaitFor([] { return !roundFlags<G>().betsLocked && !roundFlags<G>().takePending; }, 10000);
     }
 
 private Q_SLOTS:
@@ -344,13 +397,36 @@ private:
                 played << t;
         });
         sampler.start(10);
-        resumeRounds();
         // The wheel overlay covers the draw; the wheel spins to the number at 0.
-        QTRY_VERIFY_WITH_TIMEOUT(screen->isWheelEnlarged(), 15000);
+        QVERIFY(stepTo<G>(1));
+        QTRY_VERIFY(screen->isWheelEnlarged());
+        QVERIFY(stepTo<G>(0));
         QTRY_VERIFY_WITH_TIMEOUT(played.contains(spin), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 15000);
+
+        // The win shows only once its number is stored: the file holds it when Take starts to blink.
+        bool shown = false;
+        QString storedWhenShown;
+        QObject probe;
+        QObject::connect(&screen->flow(), &RoundFlowSignals::flagsChanged, &probe, [&] {
+            if (!shown && roundFlags<G>().takePending) {
+                shown = true;
+                storedWhenShown = storedOnDisk(QString(G::blockKey));
+            }
+        });
+        {
+            // While the store cannot write, the check's answer shows no win.
+            StoreWriteLock lock;
+            QVERIFY(lock.held());
+            QVERIFY(stepTo<G>(RouletteFlowTraits<G>::checkAt));
+            QTRY_VERIFY(std::holds_alternative<ChecklastbetStateLoaded<G>>(lookup<ChecklastbetCubit<G>>().state()));
+            QVERIFY(!roundFlags<G>().takePending);
+            QVERIFY(!screen->takeButton()->handle().isBlinking());
+        }
+        QTRY_VERIFY(shown);
+        QCOMPARE(storedWhenShown, winningNumberText(number));
         sampler.stop();
         QVERIFY(screen->takeButton()->handle().isBlinking());
+        QVERIFY(stepTo<G>(51));
         QTRY_VERIFY(!screen->isWheelEnlarged());
         QCOMPARE(screen->messageLine()->text(), kYouWonText);
         const std::optional<QString> stored = test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey)));
@@ -358,13 +434,14 @@ private:
         QVERIFY(bets.blinkingNumbers().count(number));
 
         // The win stays through the next round: the wheel flashes the held number.
-        QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 15000);
+        QVERIFY(stepTo<G>(0));
+        QTRY_COMPARE(playingTimeline<G>(), held);
         QVERIFY(roundFlags<G>().takePending);
 
         // A restart with the win untaken: the wheel shows the held number at once and the
         // opening check finds the win again. The app goes down mid-round, after the round's
         // queries have been answered (their containers go with it).
-        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(0) <= 45 && countdownOf<G>().value_or(0) >= 20, 15000);
+        QVERIFY(stepTo<G>(40));
         settle();
         app_.reset();
         roundFlags<G>() = {};
@@ -372,7 +449,6 @@ private:
         app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
         QVERIFY(app_ && signInAgain());
         screen = openScreen<G>();
-        resumeRounds();
         QTRY_COMPARE_WITH_TIMEOUT(playingTimeline<G>(), held, 3000);
         QTRY_VERIFY(roundFlags<G>().takePending);
         QVERIFY(screen->takeButton()->handle().isBlinking());
@@ -407,8 +483,8 @@ private:
         test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), QStringLiteral("9")));
         const BetMap staked = bets.state().numberBets;
 
-        resumeRounds();
-        QTRY_VERIFY_WITH_TIMEOUT(storedTicket<G>().isEmpty(), 15000);
+        QVERIFY(stepTo<G>(RouletteFlowTraits<G>::checkAt));
+        QTRY_VERIFY(storedTicket<G>().isEmpty());
         QVERIFY(bets.state().numberBets.isEmpty());
         QVERIFY(!roundFlags<G>().betsLocked && !roundFlags<G>().takePending);
         QVERIFY(!screen->takeButton()->handle().isBlinking());
@@ -426,9 +502,12 @@ private:
         QVERIFY(screen->betOkButton()->handle().isBlinking());
 
         // Not confirmed by hand: the countdown sends the ticket at 11.
+        // The stepped clock outruns Bet OK's 3 s guard of the first ticket (wall time); a real
+        // round never does.
+        QTRY_VERIFY(!roundFlags<G>().betOkBusy);
         const int tickets = ticketRequests();
-        resumeRounds();
-        QTRY_VERIFY_WITH_TIMEOUT(!storedTicket<G>().isEmpty(), 15000);
+        QVERIFY(stepTo<G>(11));
+        QTRY_VERIFY(!storedTicket<G>().isEmpty());
         QCOMPARE(ticketRequests(), tickets + 1);
         QVERIFY(roundFlags<G>().betsLocked);
         QCOMPARE(paisa(backendBalance()), paisa(4700.0));
@@ -491,9 +570,10 @@ private:
         // A hold on 17 keeps adding chips until release.
         int straight = 0;
         const QPoint at17 = *spotPoint<G>(screen, SpotKind::Straight, kinds[0].matches, &straight);
-        pressAt(at17, 700);
+        QTest::mousePress(app_->windowHandle(), Qt::LeftButton, {}, at17);
+        QTRY_VERIFY(bets.state().numberBets.value(straight) >= 40);
+        QTest::mouseRelease(app_->windowHandle(), Qt::LeftButton, {}, at17);
         const int held = bets.state().numberBets.value(straight);
-        QVERIFY2(held >= 40, qPrintable(QString::number(held)));
         QTest::qWait(300);
         QCOMPARE(bets.state().numberBets.value(straight), held);
 
@@ -577,8 +657,7 @@ private:
         tap(screen->overlaySwitch());
         QVERIFY(screen->isTableEnlarged());
 
-        resumeRounds();
-        QTRY_VERIFY_WITH_TIMEOUT(countdownOf<G>().value_or(99) <= 9, 15000);
+        QVERIFY(stepTo<G>(9));
         QVERIFY(!screen->isTableEnlarged());
         screen->flow().tapTable();
         QVERIFY(!screen->isTableEnlarged());
@@ -598,6 +677,8 @@ private:
         auto *screen = openScreen<G>();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QVERIFY(pauseWhileBettingOpen<G>());
+        // Whatever a draw on the way here spun, the wheel rests.
+        RiveManager<G>::instance().playTimeline(QStringLiteral("rest"));
         for (int c : {1, 0})
             lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{c});
         // The wheel may still be flashing the latest result it rests on; it does not spin.

@@ -119,7 +119,8 @@ class TestRouletteScreenshots : public QObject {
         countdown<G>(52);
         QTRY_VERIFY(!screen->isAnimating());
         lookup<ChecklastbetCubit<G>>().emit(ChecklastbetStateLoaded<G>{QStringLiteral("3600"), QStringLiteral("48213"), false});
-        QVERIFY(roundFlags<G>().takePending);
+        // The win shows once its number is stored.
+        QTRY_VERIFY(roundFlags<G>().takePending);
         countdown<G>(51);
         // The Bet OK above found no server; its text gives way to the win's after 4 s.
         QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), kYouWonText, 8000);

@@ -383,7 +383,7 @@ private Q_SLOTS:
             test::awaitTask(BetPlaceData<G>::send(tenOn<G>(number), auth, store, balance));
             const QString id = ticketId(store);
             const double afterStake = balance.shownBalance();
-            backend_.resumeRounds();
+            QVERIFY(backend_.drawNow());
 
             ChecklastbetCubit<G> check;
             QTRY_VERIFY_WITH_TIMEOUT(lastBetWon(check, id), 15000);
@@ -420,7 +420,7 @@ private Q_SLOTS:
         test::awaitTask(Game1BetPlaceData::send(tenOn<Game1>("7"), signIn, store, balance));
         const QString id = ticketId(store);
         const double afterStake = balance.shownBalance();
-        backend_.resumeRounds();
+        QVERIFY(backend_.drawNow());
         Game1ChecklastbetCubit check;
         QTRY_VERIFY_WITH_TIMEOUT(lastBetWon(check, id), 15000);
 

@@ -4,9 +4,6 @@
 #include "net/dioclient.h"
 #include "retailersession.h"
 
-#include <QElapsedTimer>
-#include <QTest>
-
 namespace tarvo::test {
 
 BackendSession::BackendSession(TestBackend::Options options) : backend_(options) {}
@@ -68,18 +65,25 @@ int BackendSession::pauseRounds()
 
 void BackendSession::resumeRounds() { backend_.hook("POST", QStringLiteral("/test/resume-rounds")); }
 
+int BackendSession::tickRounds(int count)
+{
+    const QJsonValue reply = backend_.hook("POST", QStringLiteral("/test/tick-rounds"), {{QStringLiteral("count"), count}});
+    return reply.toObject().value(QLatin1String("data")).toObject().value(QLatin1String("countdown")).toInt(-1);
+}
+
 bool BackendSession::pauseWhileBettingOpen()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        const int count = pauseRounds();
-        if (count >= 15 && count <= 59)
-            return true;
-        resumeRounds();
-        QTest::qWait(5);
-    }
-    return false;
+    const int count = pauseRounds();
+    if (count >= 15 && count <= 59)
+        return true;
+    // Below 15: on through the draw to 40 (60 stands for the count before 59).
+    return tickRounds(count + 60 - 40) == 40;
+}
+
+bool BackendSession::drawNow()
+{
+    const int count = pauseRounds();
+    return count > 0 && tickRounds(count) == 60;
 }
 
 } // namespace tarvo::test

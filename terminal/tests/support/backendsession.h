@@ -39,8 +39,14 @@ public:
     // Stops the round clock; the count it stopped at.
     int pauseRounds();
     void resumeRounds();
-    // Stops the clock at a count at which tickets are taken (11 or more); false if that fails.
+    // Sends the next `count` counts at once, paused or not; the count the clock then stands at
+    // (60 right after a draw).
+    int tickRounds(int count = 1);
+    // Stops the clock at a count at which tickets are taken (15 or more), stepping it there when
+    // it stands below; false if that fails.
     bool pauseWhileBettingOpen();
+    // Stops the clock and steps it through this round's draw; false if that fails.
+    bool drawNow();
 
 private:
     TempUserFolders folders_;

@@ -129,7 +129,12 @@ private Q_SLOTS:
 
     void printsThePackageVersion()
     {
+        // Without any display: a shell on the kiosk PC has none.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start(exe_, {"--version"});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);

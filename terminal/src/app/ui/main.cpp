@@ -9,12 +9,38 @@
 
 using namespace tarvo;
 
-int main(int argc, char **argv)
+namespace {
+
+void nameTheApplication()
 {
-    Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tarvona"));
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-terminal"));
     QCoreApplication::setApplicationVersion(appVersion());
+}
+
+// Help and version are answered without a window system: a shell without a display asks too.
+bool onlyAnswers(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--version" || a == "-v" || a == "--help" || a == "-h" || a == "--help-all" || a == "-?")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (onlyAnswers(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        return std::max(prepareStartUp(QCoreApplication::arguments()), 0);
+    }
+
+    Application app(argc, argv);
+    nameTheApplication();
     if (const int code = prepareStartUp(QCoreApplication::arguments()); code >= 0)
         return code;
 

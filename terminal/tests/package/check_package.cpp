@@ -52,6 +52,16 @@ SessionUser sessionUser()
     return u;
 }
 
+// cage starts Xwayland, whose socket folder must belong to root or to the session's user. The
+// system makes it at boot (systemd-tmpfiles); a machine without that gets it as the system would,
+// not from the first unprivileged X server.
+bool prepareX11SocketFolder(const SessionUser &user)
+{
+    if (!user.switchUser || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix")))
+        return true;
+    return ::mkdir("/tmp/.X11-unix", 01777) == 0 && ::chmod("/tmp/.X11-unix", 01777) == 0;
+}
+
 bool giveTo(const QString &path, const SessionUser &user, mode_t mode)
 {
     const QByteArray p = QFile::encodeName(path);
@@ -311,6 +321,7 @@ private:
     {
         const QString script = root_ + "/usr/libexec/tarvo-terminal/kiosk-session";
         QVERIFY2(QFileInfo(script).isExecutable(), qPrintable(script));
+        QVERIFY(prepareX11SocketFolder(user));
         // The script finds the terminal from its own place, in the unpacked tree.
         session.setProcessEnvironment(env);
         session.setChildProcessModifier([] { ::setsid(); });

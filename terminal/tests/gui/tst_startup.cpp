@@ -98,10 +98,15 @@ private Q_SLOTS:
         broken.write("not an animation file");
         broken.close();
 
-        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")}, exe);
+        // Under a service manager it never reports itself up.
+        tarvo::test::NotifySocket socket;
+        QVERIFY(socket.isValid());
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")}, exe,
+                            {{QStringLiteral("NOTIFY_SOCKET"), socket.path()}});
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 3);
+        QVERIFY(!socket.take().contains(QStringLiteral("READY=1")));
         const QString log = readAll(dir_.filePath(QStringLiteral("broken/tarvo_error.txt")));
         QVERIFY2(log.contains(QLatin1String("Source     : Zone guard\n")), qPrintable(log));
         QVERIFY2(log.contains(QLatin1String("game_3.riv")), qPrintable(log));

@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include "tarvoversion.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,6 +14,8 @@ AppConfig &config()
     static AppConfig c;
     return c;
 }
+
+QString appVersion() { return QStringLiteral(TARVO_VERSION); }
 
 QString checkBackendOrigin(const QString &origin)
 {
@@ -28,6 +32,7 @@ ConfigResult parseCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tarvo Terminal — retail betting terminal"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption backend(QStringLiteral("backend"),
                                      QStringLiteral("Backend origin (https://host[:port]); env TARVO_BACKEND."),
                                      QStringLiteral("ORIGIN"));
@@ -45,7 +50,11 @@ ConfigResult parseCommandLine(const QStringList &arguments)
         return result;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        result.error = parser.helpText();
+        result.output = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.output = QStringLiteral("tarvo-terminal %1\n").arg(appVersion());
         return result;
     }
 

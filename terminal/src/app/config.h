@@ -18,8 +18,12 @@ struct AppConfig {
 
 struct ConfigResult {
     std::optional<AppConfig> config;
-    QString error; // set when the arguments are refused
+    QString error;  // set when the arguments are refused
+    QString output; // set when the program only answers (help, version) and ends with success
 };
+
+// The program's version, as the build's project version gives it.
+QString appVersion();
 
 // Reads the arguments (argv[0] first) and the TARVO_BACKEND / TARVO_CA_FILE variables.
 ConfigResult parseCommandLine(const QStringList &arguments);

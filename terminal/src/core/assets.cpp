@@ -1,17 +1,27 @@
 #include "core/assets.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tarvo {
+
+QString assetRootFor(const QString &executableDir)
+{
+    const QString beside = executableDir + QStringLiteral("/assets");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(executableDir + QStringLiteral("/../share/tarvo-terminal/assets"));
+    return QFileInfo(installed).isDir() ? installed : beside;
+}
 
 QString assetRoot()
 {
     const QByteArray overridden = qgetenv("TARVO_ASSET_DIR");
     if (!overridden.isEmpty())
         return QString::fromLocal8Bit(overridden);
-    static const QString root =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
-        QStringLiteral("/assets");
+    static const QString root = assetRootFor(
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
     return root;
 }
 

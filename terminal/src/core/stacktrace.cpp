@@ -1,6 +1,8 @@
 #include "core/stacktrace.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -35,14 +37,32 @@ QString absoluteSource(const QString &file, const char *compDir)
     return QDir::cleanPath(QString::fromUtf8(compDir) + QLatin1Char('/') + file);
 }
 
+// Where separate debug information is looked for (by build id, then by debug link): the system's
+// places, and the same layout relative to the executable, so that a package and its debug-symbols
+// package unpacked side by side anywhere resolve as they do when installed.
+char **debugInfoPath()
+{
+    static QByteArray path = [] {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        QByteArray p = ":.debug:/usr/lib/debug";
+        if (!exe.isEmpty()) {
+            const QString beside = QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/../lib/debug"));
+            if (beside != QLatin1String("/usr/lib/debug"))
+                p += ':' + QFile::encodeName(beside);
+        }
+        return p;
+    }();
+    static char *data = path.data();
+    return &data;
+}
+
 class Resolver {
 public:
     Resolver()
     {
-        static char *debugInfoPath = nullptr;
         callbacks_.find_elf = dwfl_linux_proc_find_elf;
         callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
-        callbacks_.debuginfo_path = &debugInfoPath;
+        callbacks_.debuginfo_path = debugInfoPath();
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) {
             dwfl_report_begin(dwfl_);

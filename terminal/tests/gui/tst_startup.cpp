@@ -1,3 +1,5 @@
+#include "notifysocket.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -23,10 +25,13 @@ private:
     QTemporaryDir dir_;
     QString installedExe_;
 
-    QProcess *start(const QStringList &args, const QString &exe = {})
+    QProcess *start(const QStringList &args, const QString &exe = {},
+                    const QList<QPair<QString, QString>> &extraEnv = {})
     {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : extraEnv)
+            env.insert(name, value);
         env.insert(QStringLiteral("APPDATA"), dir_.filePath(QStringLiteral("appdata")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
@@ -93,13 +98,53 @@ private Q_SLOTS:
         broken.write("not an animation file");
         broken.close();
 
-        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")}, exe);
+        // Under a service manager it never reports itself up.
+        tarvo::test::NotifySocket socket;
+        QVERIFY(socket.isValid());
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")}, exe,
+                            {{QStringLiteral("NOTIFY_SOCKET"), socket.path()}});
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 3);
+        QVERIFY(!socket.take().contains(QStringLiteral("READY=1")));
         const QString log = readAll(dir_.filePath(QStringLiteral("broken/tarvo_error.txt")));
         QVERIFY2(log.contains(QLatin1String("Source     : Zone guard\n")), qPrintable(log));
         QVERIFY2(log.contains(QLatin1String("game_3.riv")), qPrintable(log));
+    }
+
+    // Under a service manager: READY=1 once the root has shown, then watchdog pings at half the
+    // given time. WATCHDOG_PID names another process (the compositor in the kiosk session).
+    void tellsTheServiceManagerWhenItIsUp()
+    {
+        tarvo::test::NotifySocket socket;
+        QVERIFY(socket.isValid());
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")},
+                            {},
+                            {{QStringLiteral("NOTIFY_SOCKET"), socket.path()},
+                             {QStringLiteral("WATCHDOG_USEC"), QStringLiteral("400000")},
+                             {QStringLiteral("WATCHDOG_PID"), QStringLiteral("1")}});
+        QVERIFY(p->waitForStarted());
+        QStringList received;
+        auto pingsAfterReady = [&] {
+            received += socket.take();
+            const qsizetype ready = received.indexOf(QStringLiteral("READY=1"));
+            return ready < 0 ? 0 : received.mid(ready).count(QStringLiteral("WATCHDOG=1"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pingsAfterReady() >= 2, 30000);
+        QCOMPARE(p->state(), QProcess::Running);
+        ::kill(pid_t(p->processId()), SIGTERM);
+        QVERIFY(p->waitForFinished(10000));
+        received += socket.take();
+        QCOMPARE(received.count(QStringLiteral("READY=1")), 1);
+        QCOMPARE(received.count(QStringLiteral("WATCHDOG=1")) + 1, received.size());
+    }
+
+    void printsItsVersion()
+    {
+        QProcess *p = start({QStringLiteral("--version")});
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()), QStringLiteral("tarvo-terminal " TARVO_TEST_VERSION "\n"));
     }
 
     void refusesABackendThatIsNotAnHttpsOrigin_data()

@@ -11,6 +11,8 @@
 #include "widgets/fonts.h"
 
 #include <QCoro/QCoroFuture>
+#include <QEvent>
+#include <QWindow>
 #include <QTextStream>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
@@ -19,14 +21,47 @@ namespace tarvo {
 
 namespace {
 constexpr int kStartUpFailedExitCode = 3;
+
+// Calls `done` once, after the window's first frame: the first expose or update request is where
+// the widgets paint and flush.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWindow *window, std::function<void()> done) : QObject(window), done_(std::move(done))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool exposed = event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed();
+        if (exposed || event->type() == QEvent::UpdateRequest) {
+            watched->removeEventFilter(this);
+            // Runs once the event has been handled, the frame with it.
+            QTimer::singleShot(0, this, [this] {
+                const auto done = std::move(done_);
+                deleteLater();
+                done();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done_;
+};
 } // namespace
 
 int prepareStartUp(const QStringList &arguments)
 {
     const ConfigResult parsed = parseCommandLine(arguments);
+    if (!parsed.output.isEmpty()) {
+        QTextStream(stdout) << parsed.output;
+        return 0;
+    }
     if (!parsed.config) {
         QTextStream(stderr) << parsed.error << '\n';
-        return parsed.error.startsWith(QLatin1String("Usage:")) ? 0 : 2;
+        return 2;
     }
     config() = *parsed.config;
     setBackendOrigin(config().backendOrigin);
@@ -51,7 +86,7 @@ int prepareStartUp(const QStringList &arguments)
     return -1;
 }
 
-QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
+QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootShown)
 {
     QFuture<void> systemRoots;
     if (!config().caFile.isEmpty())
@@ -94,6 +129,8 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root)
     } else {
         root->showFullScreen();
     }
+    if (rootShown && root->windowHandle())
+        new FirstFrameWatch(root->windowHandle(), std::move(rootShown));
     co_return;
 }
 

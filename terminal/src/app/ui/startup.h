@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tarvo {
@@ -18,8 +19,8 @@ class MyApp;
 int prepareStartUp(const QStringList &arguments);
 
 // Initialises the sound engine and loads the four animation files, then shows the root (full
-// screen unless windowed). A failure to load the animation files is not caught: it reaches the
-// zone guard and the root is never shown.
-QCoro::Task<> startUp(std::unique_ptr<MyApp> &root);
+// screen unless windowed) and calls `rootShown` once its first frame is painted. A failure to
+// load the animation files is not caught: it reaches the zone guard and the root is never shown.
+QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootShown = {});
 
 } // namespace tarvo

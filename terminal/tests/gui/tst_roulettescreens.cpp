@@ -365,7 +365,7 @@ private:
         QVERIFY(stepTo<G>(1));
         QTRY_VERIFY(screen->isWheelEnlarged());
         QVERIFY(stepTo<G>(0));
-        QTRY_VERIFY_WITH_TIMEOUT(played.contains(spin), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(played.contains(spin), qPrintable(played.join(QStringLiteral(", "))), 15000);
 
         // The win shows only once its number is stored: the file holds it when Take starts to blink.
         bool shown = false;

@@ -142,16 +142,23 @@ class TestRouletteScreens : public QObject {
     void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
 
     // Steps the paused round clock on to `target` (through the draw when it lies behind, 0 being
-    // the draw) and waits until the screen of G has that count.
+    // the draw) and waits until the screen of G has that count. A draw's number reaches the
+    // screen before any count of the next round is sent, as with a clock of whole seconds.
     template <class G>
     bool stepTo(int target)
     {
-        const int now = pauseRounds();
-        const int steps = now > target ? now - target : now + 60 - target;
-        const QJsonValue reply = backend_.hook("POST", "/test/tick-rounds", {{"count", steps}});
+        int now = pauseRounds();
+        if (target != 0 && now <= target) {
+            if (!stepTo<G>(0))
+                return false;
+            now = 60;
+        }
+        int numbers = 0;
+        const auto counted = lookup<WinningNumberCubit<G>>().listen([&numbers](const auto &) { ++numbers; });
+        const QJsonValue reply = backend_.hook("POST", "/test/tick-rounds", {{"count", now - target}});
         if (reply.toObject()["data"].toObject()["countdown"].toInt() != (target == 0 ? 60 : target))
             return false;
-        return QTest::qWaitFor([&] { return countdownOf<G>() == target; }, 10000);
+        return QTest::qWaitFor([&] { return countdownOf<G>() == target && (target != 0 || numbers > 0); }, 10000);
     }
 
     // The round containers go down with the app: stop the clock and let every request the
@@ -401,7 +408,7 @@ private:
         QVERIFY(stepTo<G>(1));
         QTRY_VERIFY(screen->isWheelEnlarged());
         QVERIFY(stepTo<G>(0));
-        QTRY_VERIFY_WITH_TIMEOUT(played.contains(spin), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(played.contains(spin), qPrintable(played.join(QStringLiteral(", "))), 15000);
 
         // The win shows only once its number is stored: the file holds it when Take starts to blink.
         bool shown = false;

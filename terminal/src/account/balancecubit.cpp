@@ -21,7 +21,7 @@ void BalanceCubit::updateFromBackend(double backend)
 {
     backend_ = backend;
     ++backendReads_;
-    updateBalance(backend - unheldStakes());
+    reapplyBackend();
 }
 
 void BalanceCubit::reapplyBackend()

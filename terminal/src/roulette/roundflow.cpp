@@ -111,6 +111,7 @@ void RouletteRoundFlow<G>::afterFirstFrame()
         if (!flags_.betsLocked && !flags_.takePending) {
             flags_.betsLocked = true;
             holdLockForCheck_ = true;
+            entryLock_ = true;
             onBets(bets_.state());
             flagsTouched();
         }
@@ -128,6 +129,9 @@ void RouletteRoundFlow<G>::startResultCheck()
 template <class G>
 void RouletteRoundFlow<G>::closing()
 {
+    // The entry's lock ends with its check, or with the screen: it must not close a later visit.
+    if (entryLock_ && holdLockForCheck_)
+        releaseCheckLock();
     audio().stopAllAudio();
     try {
         bets_.stopAllInteractionTimers();
@@ -249,7 +253,14 @@ QCoro::Task<> RouletteRoundFlow<G>::runResultCheck()
     if (!self || !holdLockForCheck_)
         co_return;
     // The check answered nothing the result listener acts on, or failed: release as 54 would.
+    releaseCheckLock();
+}
+
+template <class G>
+void RouletteRoundFlow<G>::releaseCheckLock()
+{
     holdLockForCheck_ = false;
+    entryLock_ = false;
     const std::optional<int> c = countdown();
     if (!c || (*c >= Traits::lockBelow && *c <= 54))
         flags_.betsLocked = false;
@@ -336,6 +347,7 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
 {
     if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
         holdLockForCheck_ = false;
+        entryLock_ = false;
         bets_.stakes().checkAnswered();
         bool ok = false;
         const double win = loaded->winAmount.toDouble(&ok);
@@ -348,6 +360,7 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
         }
     } else if (std::holds_alternative<CheckLastBetLosingSoundState<G>>(state)) {
         holdLockForCheck_ = false;
+        entryLock_ = false;
         bets_.stakes().checkAnswered();
         onLoss(true, QString());
     }

@@ -106,6 +106,7 @@ private:
     QCoro::Task<> sendTicket(NumberAmounts amounts);
     QCoro::Task<> runResultCheck();
     void startResultCheck();
+    void releaseCheckLock();
     QCoro::Task<> storeThenShowWin(QString ticketId);
     QCoro::Task<> showLatestOnWheel(QString firstResult);
     void deleteStoredNumber();
@@ -138,6 +139,7 @@ private:
     Cubit<bool> showControls_{true};
     QTimer failureTimer_;
     bool holdLockForCheck_ = false;
+    bool entryLock_ = false; // the lock held for the entry's check
     // The draw's number can arrive after 0: the feed reads the pending-win entry first.
     std::optional<int> lastCount_;
     bool numberThisRound_ = false;

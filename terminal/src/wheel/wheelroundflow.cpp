@@ -176,15 +176,23 @@ QCoro::Task<> WheelRoundFlow<G>::entryCheck()
     startCheck();
     QCoro::Task<> check = check_.checkLastBetData();
     co_await std::move(check);
-    if (alive.expired() || !std::exchange(entryLock_, false))
-        co_return;
-    if (!flags.takePending && bettingWindowOpen())
+    if (!alive.expired())
+        releaseEntryLock();
+}
+
+// The entry's lock ends with its check, or with the screen: it must not close a later visit.
+template <WheelGame G>
+void WheelRoundFlow<G>::releaseEntryLock()
+{
+    RoundFlags &flags = roundFlags<G>();
+    if (std::exchange(entryLock_, false) && !flags.takePending && bettingWindowOpen())
         flags.betsLocked = false;
 }
 
 template <WheelGame G>
 void WheelRoundFlow<G>::dispose()
 {
+    releaseEntryLock();
     AudioHelper::instance().stopAllAudio();
 }
 

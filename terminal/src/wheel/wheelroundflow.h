@@ -114,6 +114,7 @@ private:
     static QCoro::Task<std::optional<PendingWin>> readPendingWin();
     void startCheck();
     QCoro::Task<> entryCheck();
+    void releaseEntryLock();
     // A refused ticket: betting reopens with the stakes while its window is open; after it, the
     // stakes go back to the balance.
     void reopenAfterRefusal();

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void automaticBetOkAroundEleven_data() { cases_.automaticBetOkAroundElevenData(); }
     void automaticBetOkAroundEleven() { cases_.automaticBetOkAroundEleven(); }
     void entryCheckOpensBetting() { cases_.entryCheckOpensBetting(); }
+    void leavingDuringTheEntryCheck() { cases_.leavingDuringTheEntryCheck(); }
     void drawNumberAfterZero() { cases_.drawNumberAfterZero(); }
     void leavingTheScreen_data() { cases_.leavingTheScreenData(); }
     void leavingTheScreen() { cases_.leavingTheScreen(); }

@@ -344,6 +344,13 @@ private Q_SLOTS:
         forGame(&TestRouletteScreens::entryCheckOf<Game3>, &TestRouletteScreens::entryCheckOf<Game4>);
     }
 
+    // Exit while the entry's check is out does not leave betting closed behind the screen.
+    void exitDuringTheEntryCheck_data() { addGames(); }
+    void exitDuringTheEntryCheck()
+    {
+        forGame(&TestRouletteScreens::entryCheckOf<Game3, true>, &TestRouletteScreens::entryCheckOf<Game4, true>);
+    }
+
     // Game4 keeps its overlay containers for the run: an opening screen shows the table, not a
     // wheel overlay left from an earlier visit.
     void game4WheelOverlayHiddenOnOpening()
@@ -784,7 +791,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 6000);
     }
 
-    template <class G>
+    template <class G, bool exitEarly = false>
     void entryCheckOf()
     {
         QVERIFY(signIn(1000));
@@ -804,11 +811,18 @@ private:
             return n;
         };
         const int before = checks();
-        backend_.hook("POST", "/test/alter-reply", {{"method", "GET"}, {"path", check}, {"delayMs", 1500}});
+        backend_.hook("POST", "/test/alter-reply",
+                      {{"method", "GET"}, {"path", check}, {"delayMs", exitEarly ? 5000 : 1500}});
         auto *screen = openScreen<G>();
         QVERIFY(screen);
         QTRY_VERIFY(checks() > before);
         QVERIFY(roundFlags<G>().betsLocked);
+        if (exitEarly) {
+            tap(screen->topBar()->exitTile());
+            QTRY_COMPARE(navigator()->depth(), 2);
+            QVERIFY(!roundFlags<G>().betsLocked);
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000);
     }
 

@@ -699,6 +699,19 @@ public:
         QCOMPARE(bets.state().bets.value("5"), 10);
     }
 
+    // A screen left while its entry check is out does not leave betting closed behind it.
+    void leavingDuringTheEntryCheck()
+    {
+        QVERIFY(pauseBetween(15, 45));
+        const QString check = QStringLiteral("/api/game/checkLastBet/%1").arg(G::id);
+        backend_.hook("POST", "/test/alter-reply", {{"method", "GET"}, {"path", check}, {"delayMs", 3000}});
+        auto *screen = openChecked();
+        QVERIFY(screen);
+        QVERIFY(roundFlags<G>().betsLocked);
+        closeGame(screen);
+        QTRY_VERIFY(!roundFlags<G>().betsLocked); // once the closed screen is gone
+    }
+
     // A draw's number that comes after the countdown's 0: nothing spins at 0 (not the last round's
     // number either); the wheel spins when it arrives and rests on it.
     void drawNumberAfterZero()

@@ -477,7 +477,7 @@ private:
         QVERIFY(lookup<RouletteBetCubit<G>>().state().numberBets.isEmpty());
         // A second Take claims nothing.
         tap(screen->takeButton());
-        QTest::qWait(300);
+        settle();
         QCOMPARE(paisa(backendBalance()), paisa(session().balance));
     }
 
@@ -731,7 +731,7 @@ private:
             // The stakes cannot be sent again while the outcome is unknown.
             const int tickets = ticketRequests();
             tap(screen->betOkButton());
-            QTest::qWait(200);
+            settle();
             QCOMPARE(ticketRequests(), tickets);
         } else {
             // Refused and cancelled: the stakes are back and may be placed and sent again.
@@ -765,15 +765,15 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 5000);
         tap(screen->betOkButton());
         tap(screen->cancelButton());
-        QTest::qWait(200);
+        settle();
         QCOMPARE(ticketRequests(), before + 1);
         QCOMPARE(paisa(session().balance), paisa(900.0));
         // 54 of the next round does not reopen betting while the outcome is unproven.
         lookup<TimerCubit<G>>().emit(TimerStateLoaded<G>{54});
         QVERIFY(roundFlags<G>().betsLocked);
-        // The round's result check settles it: betting opens, the balance is still the backend's.
-        resumeRounds();
-        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked && countdownOf<G>().value_or(0) > 20, 20000);
+        // The next round's result check settles it: betting opens, the balance is still the backend's.
+        QVERIFY(stepTo<G>(40));
+        QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000);
         QCOMPARE(paisa(session().balance), paisa(backendBalance()));
     }
 
@@ -796,13 +796,9 @@ private:
     {
         QVERIFY(signIn(1000));
         // The clock stands where betting is open; the check's answer comes late.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const int c = pauseRounds();
-            if (c >= 15 && c <= 50 && QTest::qWaitFor([&] { return countdownOf<G>() == c; }, 2000))
-                break;
-            resumeRounds();
-            QTest::qWait(50);
-        }
+        QVERIFY(QTest::qWaitFor([] { return countdownOf<G>().has_value(); }, 10000)); // the feed is on
+        const int now = pauseRounds();
+        QVERIFY(stepTo<G>(now > 15 && now <= 50 ? now - 1 : 40));
         const QString check = QStringLiteral("/api/game/checkLastBet/%1").arg(G::id);
         auto checks = [&] {
             int n = 0;

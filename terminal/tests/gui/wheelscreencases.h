@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/session.h"
 #include "net/dioclient.h"
+#include "round/winningnumbercubit.h"
 #include "services/animation/artboard.h"
 #include "services/animation/rivemanagers.h"
 #include "services/audio/audiohelper.h"
@@ -25,21 +26,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvo::test {
 
 namespace wheelcases {
-constexpr int kTickMs = 100; // one countdown second; a round takes 6 s
+constexpr int kTickMs = 100; // one countdown second while the clock runs (only up to the first case)
 const QString kConfirm = QStringLiteral("/api/game/confirmBet");
 const QString kClaim = QStringLiteral("/api/game/claimTicket");
 } // namespace wheelcases
 
 // Game1 and Game2 played from the lobby against the reference backend: real screens, real press
-// detectors, the backend's round clock paused and resumed where a case needs a particular count.
+// detectors, the backend's round clock standing and stepped by the cases to the counts they need.
+// Real-time waits left: a hold's repeat (the press detector's own timer), a picture half-way through
+// a spin, and short waits that show something does not happen (a spin, a chip after a release).
 template <WheelGame G>
 class WheelScreenCases {
     test::TempUserFolders folders_;
@@ -90,7 +95,6 @@ class WheelScreenCases {
     {
         return backend_.hook("POST", "/test/pause-rounds").toObject().value("data").toObject().value("countdown").toInt();
     }
-    void resumeRounds() { backend_.hook("POST", "/test/resume-rounds"); }
 
     std::optional<int> shownCountdown()
     {
@@ -98,19 +102,41 @@ class WheelScreenCases {
         return loaded ? std::optional<int>(loaded->countdown) : std::nullopt;
     }
 
-    // Stops the backend's clock at a count in [low, high] and waits until the screen has it.
+    // Steps the paused round clock on to `target` (through the draw when it lies behind, 0 being
+    // the draw) and waits until the screen has that count; at 0 also this round's number, unless
+    // the backend holds it back (`number` false).
+    bool stepTo(int target, bool number = true)
+    {
+        int now = pauseRounds();
+        if (target != 0 && now <= target) {
+            if (!stepTo(0))
+                return false;
+            now = 60;
+        }
+        int numbers = 0;
+        const auto counted = lookup<WinningNumberCubit<G>>().listen([&numbers](const auto &) { ++numbers; });
+        const QJsonValue reply = backend_.hook("POST", "/test/tick-rounds", {{"count", now - target}});
+        if (reply.toObject().value("data").toObject().value("countdown").toInt() != (target == 0 ? 60 : target))
+            return false;
+        return QTest::qWaitFor([&] { return shownCountdown() == target && (target != 0 || !number || numbers > 0); },
+                               10000);
+    }
+
+    // Stops the clock at a count in [low, high], one step at least so that the screen has it.
     bool pauseBetween(int low, int high)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000) {
-            const int count = pauseRounds();
-            if (count >= low && count <= high)
-                return QTest::qWaitFor([&] { return shownCountdown() == count; }, 5000);
-            resumeRounds();
-            QTest::qWait(wheelcases::kTickMs / 3);
-        }
-        return false;
+        const int now = pauseRounds();
+        return stepTo(now - 1 >= low && now - 1 <= high ? now - 1 : high);
+    }
+
+    // Waits until the terminal has no request in flight, so that what it would have sent by now is
+    // in the backend's log.
+    bool idle()
+    {
+        return QTest::qWaitFor([] {
+            const auto replies = DioClient::instance().dio().findChildren<QNetworkReply *>();
+            return std::none_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return !r->isFinished(); });
+        }, 10000);
     }
 
     WheelScreen<G> *openGame()
@@ -201,14 +227,6 @@ class WheelScreenCases {
     {
         return test::awaitTask(GameBlockDBHelper::getGameValue(QString(G::blockKey)));
     }
-    // Runs the clock until the screen has shown `count`, then stops it (a tick later at most).
-    bool runUntil(int count)
-    {
-        resumeRounds();
-        const bool reached = QTest::qWaitFor([&] { return shownCountdown() == count; }, 30000);
-        pauseRounds();
-        return reached;
-    }
     void stake(WheelScreen<G> *screen, const QString &number, int times)
     {
         for (int i = 0; i < times; ++i)
@@ -279,9 +297,10 @@ public:
         QTRY_COMPARE(AudioHelper::instance().engine().pendingOperations(), 0);
     }
 
+    // The round clock stands between and in the cases; they step it to the counts they need.
     void init()
     {
-        resumeRounds();
+        pauseRounds();
         resetGame();
         test::awaitTask(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
     }
@@ -291,7 +310,7 @@ public:
         backend_.thaw();
         backend_.hook("POST", "/test/clear-hooks");
         DioClient::instance().setDefaultTimeout(DioClient::kDefaultTimeout);
-        resumeRounds();
+        pauseRounds();
         // Every case starts from the backend's balance (a case may have shown another).
         if (const double balance = backendBalance(); !std::isnan(balance)) {
             session().balance = balance;
@@ -379,15 +398,16 @@ public:
 
             forceWinner(0, 1); // a loss: later cases start with betting open
             const int from = int(requests().size());
-            resumeRounds();
-            // Marked from the automatic Bet OK at 11 until the countdown's 3, so seen before the
-            // backend is asked (a slow run may reach 3 by then).
-            QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().ticketSent, 15000);
-            QTRY_COMPARE_WITH_TIMEOUT(tickets(G::id, from).size(), 1, 15000);
+            QVERIFY(stepTo(12));
+            QVERIFY(!roundFlags<G>().ticketSent);
+            QVERIFY(stepTo(11));
+            QVERIFY(roundFlags<G>().ticketSent);
+            QTRY_COMPARE_WITH_TIMEOUT(tickets(G::id, from).size(), 1, 10000);
             QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), staked.toJson());
             QCOMPARE(bets.state().prevBets, staked);
             QVERIFY(!screen->isBetOkBlinking());
-            QTest::qWait(wheelcases::kTickMs * 3);
+            QVERIFY(stepTo(3));
+            QVERIFY(idle());
             QCOMPARE(tickets(G::id, from).size(), 1);
     }
 
@@ -432,7 +452,7 @@ public:
             QVERIFY(roundFlags<G>().betOkBusy);
             QCOMPARE(roundFlags<G>().ticketSent, expected == 1);
             QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betOkBusy, 5000);
-            QTest::qWait(200);
+            QVERIFY(idle());
             QCOMPARE(tickets(G::id, from).size(), expected);
             if (staked)
                 QCOMPARE(tickets(G::id, from).first().value("bets").toObject(), QJsonObject({{"5", 20}}));
@@ -542,14 +562,15 @@ public:
         }
         QAbstractButton *betOk = screen->rightsideButtons()->button(RightsideButtons::BetOk);
         QTest::mouseClick(betOk, Qt::LeftButton);
+        // Through the draw to the next round's check, which answers well before the slow reply.
         if (expected == Outcome::SettledMeanwhile)
-            resumeRounds();
+            QVERIFY(stepTo(50));
 
         if (expected == Outcome::Accepted) {
             QTRY_VERIFY(roundFlags<G>().ticketConfirmed);
             QVERIFY(roundFlags<G>().betsLocked);
             QCOMPARE(screen->topPanel()->text(TopPanel::Ticket), QStringLiteral("77"));
-            resumeRounds(); // the line follows the flags with the next countdown value
+            QVERIFY(stepTo(pauseRounds() - 1)); // the line follows the flags with the next countdown value
             QTRY_COMPARE(screen->messagebox()->text(), QStringLiteral("Bet Placed Successfully ..."));
             return;
         }
@@ -577,7 +598,7 @@ public:
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::Cancel), Qt::LeftButton);
             QTest::mouseClick(screen->rightsideButtons()->button(RightsideButtons::PreviousCancel), Qt::LeftButton);
             QVERIFY(bets.state().bets.isEmpty());
-            QTest::qWait(300);
+            QVERIFY(idle());
             QCOMPARE(tickets(G::id, from).size(), sent);
             // One ticket stored, or none: the backend's balance tells.
             const double backend = backendBalance();
@@ -586,9 +607,9 @@ public:
             else if (stored == 0)
                 QCOMPARE(backend, backendBefore);
             QTRY_COMPARE(shownBalanceText(screen), money(backend));
-            // The round's check opens betting again; the balance stays the backend's.
-            resumeRounds();
-            QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 15000);
+            // The next round's check opens betting again; the balance stays the backend's.
+            QVERIFY(stepTo(50));
+            QTRY_VERIFY_WITH_TIMEOUT(!roundFlags<G>().betsLocked, 10000);
             QCOMPARE(shownBalanceText(screen), money(backendBalance()));
             break;
         }
@@ -718,11 +739,14 @@ public:
     {
         auto *screen = openWithBettingOpen();
         QVERIFY(screen);
-        QTRY_VERIFY(!wheelLabel().isEmpty());
+        // A draw passed on the way here may still be spinning.
+        QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving(), 15000);
+        QVERIFY(!wheelLabel().isEmpty());
         const int winner = (wheelLabel().toInt() + 3) % 10;
         forceWinner(winner, 1);
         backend_.hook("POST", "/test/hold-winner", {{"gameId", G::id}});
-        QVERIFY(runUntil(0));
+        QVERIFY(stepTo(0, false));
+        // A spin would start on this turn or after one read of the pending-win store.
         QTest::qWait(300);
         QVERIFY(!wheelMoving());
         backend_.hook("POST", "/test/release-winner", {{"gameId", G::id}});
@@ -776,10 +800,10 @@ public:
             stake(screen, "1", 2);
             forceWinner(5, 1);
             QVERIFY(placeTicket(screen));
-            QVERIFY(runUntil(5));
+            QVERIFY(stepTo(5));
             test::awaitTask(GameBlockDBHelper::setGameValue(QString(G::blockKey), "9", QStringLiteral("1")));
-            resumeRounds();
-            QTRY_VERIFY_WITH_TIMEOUT(screen->isPrevBetBlinking(), 15000);
+            QVERIFY(stepTo(50));
+            QTRY_VERIFY_WITH_TIMEOUT(screen->isPrevBetBlinking(), 10000);
             QVERIFY(lookup<WheelBetCubit<G>>().state().bets.isEmpty());
             QCOMPARE(screen->bettingScreen()->cell("1")->stakeText(), QString());
             QTRY_VERIFY(!pendingWin());
@@ -808,7 +832,8 @@ public:
             auto *screen = openWithBettingOpen();
             QVERIFY(screen);
             const QString name = QString(G::name).toLower();
-            QTRY_VERIFY(!wheelLabel().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving(), 15000); // a draw passed on the way here
+            QVERIFY(!wheelLabel().isEmpty());
             const int winner = (wheelLabel().toInt() + 3) % 10;
             const QString number = QString::number(winner);
             stake(screen, number, 5);
@@ -819,30 +844,31 @@ public:
             QVERIFY(placeTicket(screen));
 
             // The spin at 0 ends on the forced number.
-            QVERIFY(runUntil(0));
+            QVERIFY(stepTo(0));
             QTRY_VERIFY(wheelMoving());
-            QTest::qWait(1500);
+            QTest::qWait(1500); // the picture half-way through the spin
             shoot(screen, name + QStringLiteral("_spinning"));
             QTRY_VERIFY_WITH_TIMEOUT(!wheelMoving(), 10000);
             QCOMPARE(wheelLabel(), number);
 
             // The win at 53: Take blinks, the win sound plays, the number is held.
-            resumeRounds();
-            QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 15000);
+            QVERIFY(stepTo(50));
+            QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 10000);
             QVERIFY(screen->isTakeBlinking());
             QVERIFY(roundFlags<G>().betsLocked);
             QVERIFY(AudioHelper::instance().lastVoice(Sound::winSound).has_value());
             QTRY_COMPARE(pendingWin(), std::optional<QString>(number));
             const QString won = QString::number(50 * 9 * 3);
             QCOMPARE(screen->topPanel()->text(TopPanel::Win), won);
+            QVERIFY(stepTo(49)); // the line follows the flags with the next countdown value
             QTRY_COMPARE(screen->messagebox()->text(), QStringLiteral("Congratulations You Won ..."));
             QVERIFY(pauseBetween(20, 45));
             shoot(screen, name + QStringLiteral("_win"));
 
             // Another draw while the win waits: no spin, the wheel keeps the won number.
             forceWinner((winner + 4) % 10, 1);
-            QVERIFY(runUntil(0));
-            QTest::qWait(300);
+            QVERIFY(stepTo(0));
+            QTest::qWait(300); // a spin would start on this turn or after one read of the store
             QVERIFY(!wheelMoving());
             QCOMPARE(wheelLabel(), number);
 
@@ -867,7 +893,7 @@ public:
             QTRY_COMPARE(requestsTo(wheelcases::kClaim, from), 1);
             QTRY_COMPARE(screen->topPanel()->text(TopPanel::Balance), QString::number(backendBalance(), 'f', 2));
             QTRY_VERIFY(!pendingWin());
-            QTest::qWait(300);
+            QVERIFY(idle());
             QCOMPARE(requestsTo(wheelcases::kClaim, from), 1);
     }
 };

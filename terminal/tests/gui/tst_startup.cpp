@@ -57,12 +57,17 @@ private Q_SLOTS:
     void startWritesExactlyOneStartRecordInEachCopy()
     {
         // Nothing listens on this port: the session socket fails and the app goes on.
-        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")});
+        // Its READY=1 tells that start-up has finished: anything it logged is there by then.
+        tarvo::test::NotifySocket socket;
+        QVERIFY(socket.isValid());
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9")},
+                            {}, {{QStringLiteral("NOTIFY_SOCKET"), socket.path()}});
         QVERIFY(p->waitForStarted());
         const QString userLog = dir_.filePath(QStringLiteral("appdata/tarvona/tarvo_error.txt"));
         const QString installLog = dir_.filePath(QStringLiteral("install/tarvo_error.txt"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(installLog) && QFileInfo::exists(userLog), 15000);
-        QTest::qWait(1500); // let start-up finish: anything it logged would be there now
+        QStringList received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += socket.take()).contains(QStringLiteral("READY=1")), 30000);
+        QVERIFY(QFileInfo::exists(installLog) && QFileInfo::exists(userLog));
         QCOMPARE(p->state(), QProcess::Running);
         ::kill(pid_t(p->processId()), SIGTERM);
         QVERIFY(p->waitForFinished(10000));

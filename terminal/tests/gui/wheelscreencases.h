@@ -856,7 +856,7 @@ public:
             QTRY_VERIFY_WITH_TIMEOUT(roundFlags<G>().takePending, 10000);
             QVERIFY(screen->isTakeBlinking());
             QVERIFY(roundFlags<G>().betsLocked);
-            QVERIFY(AudioHelper::instance().lastVoice(Sound::winSound).has_value());
+            QTRY_VERIFY(AudioHelper::instance().lastVoice(Sound::winSound).has_value()); // the audio engine answers later
             QTRY_COMPARE(pendingWin(), std::optional<QString>(number));
             const QString won = QString::number(50 * 9 * 3);
             QCOMPARE(screen->topPanel()->text(TopPanel::Win), won);

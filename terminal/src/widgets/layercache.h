@@ -24,6 +24,12 @@ public:
     explicit LayerCache(Paint paint, Fill fill = Fill::Transparent);
 
     void invalidate() { valid_ = false; }
+    // Frees the pixmap (a page covered by another): the next draw paints it again.
+    void release()
+    {
+        pixmap_ = QPixmap();
+        valid_ = false;
+    }
     // Invalidates when `key` differs from the last one: a hash of what the look depends on
     // (text, hover and press state, ...), set before drawing.
     void setKey(size_t key)

@@ -2,6 +2,7 @@
 #include "services/animation/timelinecontroller.h"
 #include "services/animation/ui/animationview.h"
 #include "services/animation/ui/artboardclock.h"
+#include "widgets/frameclock.h"
 
 #include <QElapsedTimer>
 
@@ -22,14 +23,23 @@ ArtboardDesc smallArtboard()
         {"background", "#000000"},
         {"wheel", build::wheelObject({"A", "B"}, {"#ff0000", "#0000ff"}, 100, 100, 80, false)},
         {"timelines", QJsonArray{build::timeline("turn", 0.2, false,
-                                                 {build::track("wheel.rotation", {build::key(0, 0), build::key(0.2, 180)})})}}};
+                                                 {build::track("wheel.rotation", {build::key(0, 0), build::key(0.2, 180)})}),
+                                 build::timeline("creep", 1.0, false,
+                                                 {build::track("wheel.rotation", {build::key(0, 0), build::key(1.0, 10)})})}}};
     QJsonObject doc{{"format", "tarvo-animation"}, {"version", 1}, {"mainArtboard", "Small"}, {"artboards", QJsonArray{board}}};
     return AnimationFile::parse(QJsonDocument(doc).toJson()).artboards[0];
 }
 
+// Counts the paints of a view and of its disc layer (a turning disc repaints only that).
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    void watch(AnimationView &view)
+    {
+        view.installEventFilter(this);
+        if (QWidget *disc = view.discLayer())
+            disc->installEventFilter(this);
+    }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Paint)
@@ -50,7 +60,7 @@ private Q_SLOTS:
         TimelineController turn(QStringLiteral("turn"));
         AnimationView view(&artboard);
         PaintCounter counter;
-        view.installEventFilter(&counter);
+        counter.watch(view);
         view.resize(300, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -75,6 +85,48 @@ private Q_SLOTS:
         const QImage image = view.grab().toImage();
         const QColor top = image.pixelColor(150, 100 - 60);
         QVERIFY2(top.blue() > 200 && top.red() < 60, qPrintable(top.name()));
+    }
+
+    // A turning disc repaints its round layer only; the eye decides the rate and the filter.
+    void turningDiscRepaintsOnlyItsLayer_data()
+    {
+        QTest::addColumn<QString>("timeline");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<bool>("fastFilter");
+        QTest::newRow("fast") << "turn" << int(FrameClock::kMotionFps) << true;
+        QTest::newRow("slow") << "creep" << int(FrameClock::kAmbientFps) << false;
+    }
+    void turningDiscRepaintsOnlyItsLayer()
+    {
+        QFETCH(QString, timeline);
+        QFETCH(int, fps);
+        QFETCH(bool, fastFilter);
+        Artboard artboard(smallArtboard());
+        TimelineController turn(timeline);
+        AnimationView view(&artboard);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        artboard.attach(turn);
+        QCoreApplication::processEvents();
+        PaintCounter outside, disc;
+        view.installEventFilter(&outside);
+        QVERIFY(view.discLayer());
+        view.discLayer()->installEventFilter(&disc);
+        ArtboardClock *clock = ArtboardClock::of(&artboard);
+        turn.setActive(true);
+        for (qint64 ms : {40, 80, 120}) {
+            clock->freezeAt(ms);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(outside.paints, 0);
+        QVERIFY(disc.paints >= 3);
+        QCOMPARE(clock->frameRate(), fps);
+        QCOMPARE(view.discFilter() == ArtboardRenderer::Filter::Fast, fastFilter);
+        // The layer is round: the view's corners are not its own.
+        const QRect layer = view.discLayer()->geometry();
+        QVERIFY(!view.discLayer()->mask().contains(QPoint(1, 1)));
+        QVERIFY(view.discLayer()->mask().contains(QPoint(layer.width() / 2, layer.height() / 2)));
     }
 
     void hiddenViewDoesNotTick()
@@ -138,7 +190,7 @@ private Q_SLOTS:
         TimelineController turn(QStringLiteral("turn"));
         AnimationView view(&artboard);
         PaintCounter counter;
-        view.installEventFilter(&counter);
+        counter.watch(view);
         view.resize(200, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -166,6 +166,7 @@ private Q_SLOTS:
             {"content", [&] { layer.invalidate(); }, QSize(40, 30), 1.0},
             {"size", [] {}, QSize(50, 30), 1.0},
             {"device pixel ratio", [] {}, QSize(50, 30), 2.0},
+            {"released", [&] { layer.release(); }, QSize(50, 30), 2.0},
         };
         int expected = 1;
         for (const Step &step : steps) {

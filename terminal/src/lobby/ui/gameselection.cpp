@@ -161,6 +161,14 @@ void GameSelection::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &GameSelection::startUp);
 }
 
+// Covered by a game: its full-window layer is not kept meanwhile.
+void GameSelection::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        background_.release();
+}
+
 void GameSelection::startUp()
 {
     LobbyFlows::startRoundFeeds();

@@ -363,6 +363,14 @@ void LoginScreen::showEvent(QShowEvent *event)
     clock_->start();
 }
 
+// Covered by the lobby: its full-window layer is not kept meanwhile.
+void LoginScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        vignette_.release();
+}
+
 void LoginScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace tarvo {
 
 game4Screen::game4Screen(QWidget *parent) : RouletteScreen<Game4>(parent)
@@ -40,7 +42,9 @@ RouletteScreen<Game4>::Places game4Screen::layoutElements(QSizeF s)
     place(timer_, QRectF(0.005 * W, 0.14 * H, 0.18 * W, 0.08 * H));
     place(totalBet_, QRectF(0.28 * W - 0.09 * W, 0.14 * H, 0.09 * W, 0.08 * H));
     const QSizeF cell = last10_->cellSize(s);
-    place(last10_, QRectF(W - cell.width() - 0.004 * W, 0.15 * H, cell.width(), cell.height() * 10));
+    // Ten cells end at the footer's foot (the cells' own fractions would run past it).
+    const double columnH = std::min(cell.height() * 10, H - 0.08 * H - 0.15 * H);
+    place(last10_, QRectF(W - cell.width() - 0.004 * W, 0.15 * H, cell.width(), columnH));
     betOkPlace_ = QRectF(W - 0.11 * W - 0.12 * W, H - 0.2 * H - 0.08 * H, 0.12 * W, 0.08 * H);
     chips_->setChipSize(QSizeF(0.035 * W, 0.08 * H));
     chipsPlace_ = QRectF(0.25 * W, H - 0.24 * H - 0.08 * H, 0.035 * W * 6 * 1.15, 0.08 * H);

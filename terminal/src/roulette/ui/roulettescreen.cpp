@@ -60,6 +60,7 @@ RouletteScreen<G>::RouletteScreen(QWidget *parent)
     logo_ = new PictureTile(picture<G>("Logo.png"), this);
     wheel_ = new RouletteWheelWidget<G>(this);
     table_ = makeTable();
+    tableStandIn_ = new TableStandIn(this);
     tapArea_ = new TapArea([this] { flow_->tapTable(); }, this);
     dim_ = new ScreenVeil(this);
     dim_->setDim(kDimOpacity);
@@ -196,6 +197,19 @@ QPropertyAnimation *RouletteScreen<G>::animateGeometry(QWidget *widget, const QR
 }
 
 template <class G>
+QPropertyAnimation *RouletteScreen<G>::moveTable(const QRectF &to, int ms)
+{
+    const QRect from = tableStandIn_->isCovering() ? tableStandIn_->geometry() : table_->geometry();
+    tableStandIn_->uncover();
+    if (ms <= 0 || !isVisible() || from == to.toRect())
+        return animateGeometry(table_, to, 0);
+    tableStandIn_->cover(table_, from, to.toRect());
+    QPropertyAnimation *move = animateGeometry(tableStandIn_, to, ms);
+    QObject::connect(move, &QAbstractAnimation::finished, tableStandIn_, &TableStandIn::uncover);
+    return move;
+}
+
+template <class G>
 void RouletteScreen<G>::applyOverlays(bool animate)
 {
     const bool table = flow_->tableOverlay().state();
@@ -237,7 +251,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             close_->hide();
         }
     }
-    QPropertyAnimation *tableMove = animateGeometry(table_, table ? enlargedTableRect() : places_.table, tableMs);
+    QPropertyAnimation *tableMove = moveTable(table ? enlargedTableRect() : places_.table, tableMs);
     const double closeSide = std::max(36.0, 0.05 * height());
     const QRectF closeIn(width() - 15 - closeSide, 10, closeSide, closeSide);
     if (table) {

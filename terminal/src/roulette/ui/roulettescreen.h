@@ -3,6 +3,7 @@
 #include "roulette/roundflow.h"
 #include "roulette/ui/roundviews.h"
 #include "roulette/ui/screenparts.h"
+#include "roulette/ui/tablestandin.h"
 #include "widgets/layercache.h"
 
 #include <QPixmap>
@@ -78,6 +79,8 @@ protected:
 
     // Null when the geometry is set at once.
     QPropertyAnimation *animateGeometry(QWidget *widget, const QRectF &to, int ms);
+    // The table's move: a stand-in picture moves, the live table waits at `to`.
+    QPropertyAnimation *moveTable(const QRectF &to, int ms);
     // The widgets that lie over the table while no overlay is shown, lowest first. An overlay
     // raises the table over them; they come back on top once it has shrunk again.
     void setRestingTop(std::initializer_list<QWidget *> widgets);
@@ -100,6 +103,7 @@ protected:
     OverlayModeSwitch *overlaySwitch_ = nullptr;
     RouletteMessageLine<G> *message_ = nullptr;
     QWidget *table_ = nullptr;
+    TableStandIn *tableStandIn_ = nullptr;
     TapArea *tapArea_ = nullptr;
     ScreenVeil *dim_ = nullptr;
     ScreenVeil *blur_ = nullptr;

@@ -544,7 +544,9 @@ void ScreenVeil::paintEvent(QPaintEvent *event)
         p.drawPixmap(r, pixmap, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     };
     if (!sharp_.isNull()) {
-        blit(sharp_);
+        // Faded in fully, the blurred copy hides the sharp one.
+        if (blurred_.isNull() || fade_ < 1.0)
+            blit(sharp_);
         if (!blurred_.isNull()) {
             p.setOpacity(fade_);
             blit(blurred_);

@@ -12,6 +12,11 @@ namespace tarvo::anim {
 
 namespace {
 
+// The disc's circle as a view clips it: past the pockets, short of the lamps (1.027 of the
+// radius). The cached disc picture reaches further, so a clip edge a pixel out still shows it.
+constexpr double kDiscClip = 1.015;
+constexpr double kDiscPicture = 1.06;
+
 // Compass angle (clockwise from the top, degrees) to a point at `radius` from the origin.
 QPointF polar(double compassDeg, double radius)
 {
@@ -102,6 +107,12 @@ void drawFrame(QPainter &p, const ArtboardDesc &a)
     p.setPen(Qt::NoPen);
     p.setBrush(rim);
     p.drawEllipse(w.center, outer, outer);
+}
+
+QRectF scaledAround(const QPointF &centre, double radius, const QRectF &fit, double scale)
+{
+    const QPointF c = fit.topLeft() + centre * scale;
+    return {c.x() - radius * scale, c.y() - radius * scale, 2 * radius * scale, 2 * radius * scale};
 }
 
 void drawLights(QPainter &p, const WheelShape &w, double opacity)
@@ -221,15 +232,20 @@ void ArtboardRenderer::prepare(const ArtboardDesc &desc, double scale, double dp
         drawFrame(p, desc);
     }
 
-    const int side = std::max(1, int(std::ceil(desc.wheel.radius * 2 * px)));
-    disc_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    disc_.setDevicePixelRatio(dpr);
-    disc_.fill(Qt::transparent);
+    // Opaque, so that turning it copies pixels without blending; the rim around the pockets is
+    // round, so it looks the same at any angle.
+    const int side = std::max(1, int(std::ceil(desc.wheel.radius * kDiscPicture * 2 * px)));
+    disc_ = QImage(side, side, QImage::Format_RGB32);
+    disc_.fill(Qt::black);
     {
         QPainter p(&disc_);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        p.translate(side / (2 * dpr), side / (2 * dpr));
-        p.scale(scale, scale);
+        p.translate(side / 2.0, side / 2.0);
+        p.scale(px, px);
+        p.save();
+        p.translate(-desc.wheel.center);
+        drawFrame(p, desc);
+        p.restore();
         drawDisc(p, desc.wheel);
     }
 }
@@ -239,7 +255,37 @@ void ArtboardRenderer::render(QPainter &painter, const Artboard &artboard, const
     render(painter, artboard.description(), artboard.pose(), target);
 }
 
-void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target)
+QRectF ArtboardRenderer::discBounds(const ArtboardDesc &desc, const QRectF &target)
+{
+    const QRectF fit = fitRect(desc.size, target);
+    if (fit.isEmpty())
+        return {};
+    return scaledAround(desc.wheel.center, desc.wheel.radius * kDiscClip, fit, fit.width() / desc.size.width());
+}
+
+QRectF ArtboardRenderer::lampsBounds(const ArtboardDesc &desc, const QRectF &target)
+{
+    const QRectF fit = fitRect(desc.size, target);
+    if (fit.isEmpty() || desc.wheel.lights <= 0)
+        return {};
+    const double reach = desc.wheel.radius * (1.045 + 0.018);
+    return scaledAround(desc.wheel.center, reach, fit, fit.width() / desc.size.width()).adjusted(-1, -1, 1, 1);
+}
+
+QRectF ArtboardRenderer::bandBounds(const ArtboardDesc &desc, const QRectF &target)
+{
+    const QRectF fit = fitRect(desc.size, target);
+    if (fit.isEmpty() || desc.band.items.empty())
+        return {};
+    const double scale = fit.width() / desc.size.width();
+    const QRectF r = desc.band.rect;
+    const double pen = std::max(1.0, r.height() * 0.04);
+    return QRectF(fit.topLeft() + r.topLeft() * scale, r.size() * scale)
+        .adjusted(-pen * scale - 1, -pen * scale - 1, pen * scale + 1, pen * scale + 1);
+}
+
+void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target,
+                              int parts, Filter filter)
 {
     const QRectF fit = fitRect(desc.size, target);
     if (fit.isEmpty())
@@ -249,25 +295,41 @@ void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const
     prepare(desc, scale, dpr);
 
     const WheelShape &w = desc.wheel;
-    painter.save();
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(fit.topLeft());
-    painter.drawImage(QPointF(0, 0), frame_);
-    painter.scale(scale, scale);
-
     const double rotation = at(pose, Property::WheelRotation);
     painter.save();
-    painter.translate(w.center);
-    painter.rotate(rotation);
-    // The disc image is in device pixels; draw it back at artboard units.
-    painter.scale(1.0 / scale, 1.0 / scale);
-    const QSizeF discSize = QSizeF(disc_.size()) / dpr;
-    painter.drawImage(QPointF(-discSize.width() / 2, -discSize.height() / 2), disc_);
-    painter.restore();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (parts & Surround)
+        painter.drawImage(fit.topLeft(), frame_);
+
+    if (parts & Disc) {
+        // The cached disc as a texture turned about the wheel's centre: only the circle is filled.
+        const QPointF centre = fit.topLeft() + w.center * scale;
+        QTransform turn;
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(rotation);
+        turn.scale(1.0 / dpr, 1.0 / dpr);
+        turn.translate(-disc_.width() / 2.0, -disc_.height() / 2.0);
+        QBrush texture(disc_);
+        texture.setTransform(turn);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false); // the clip's edge lies on the round rim
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, filter == Filter::Smooth);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(texture);
+        const QRectF circle = discBounds(desc, target);
+        if (parts == Disc)
+            painter.drawRect(circle.adjusted(-2, -2, 2, 2)); // the view clips to its circle
+        else
+            painter.drawEllipse(circle);
+        painter.restore();
+    }
+
+    painter.translate(fit.topLeft());
+    painter.scale(scale, scale);
 
     const int highlight = int(std::lround(at(pose, Property::WheelHighlight)));
     const double glow = std::clamp(at(pose, Property::HighlightOpacity), 0.0, 1.0);
-    if (highlight >= 0 && highlight < int(w.pockets.size()) && glow > 0) {
+    if ((parts & Disc) && highlight >= 0 && highlight < int(w.pockets.size()) && glow > 0) {
         painter.save();
         painter.translate(w.center);
         painter.rotate(rotation);
@@ -280,10 +342,11 @@ void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const
         painter.restore();
     }
 
-    drawLights(painter, w, at(pose, Property::LightsOpacity));
+    if (parts & Surround)
+        drawLights(painter, w, at(pose, Property::LightsOpacity));
 
     const double ballOpacity = std::clamp(at(pose, Property::BallOpacity), 0.0, 1.0);
-    if (w.ball && ballOpacity > 0) {
+    if ((parts & Disc) && w.ball && ballOpacity > 0) {
         const QPointF c = w.center + polar(at(pose, Property::BallAngle), w.radius * at(pose, Property::BallRadius));
         QRadialGradient ball(c - QPointF(w.radius * 0.008, w.radius * 0.008), w.radius * 0.03);
         ball.setColorAt(0, Qt::white);

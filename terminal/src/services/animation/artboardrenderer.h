@@ -11,16 +11,31 @@ namespace tarvo::anim {
 
 class Artboard;
 
-// Draws an artboard scaled to fit a target rectangle (aspect kept, centred). The wheel disc and
-// the static frame are drawn once per size into cached images; a frame only rotates the disc
-// and draws the few moving parts over it.
+// Draws an artboard scaled to fit a target rectangle (aspect kept, centred). The static frame
+// and the disc (over the part of the rim it turns in) are drawn once per size into cached
+// images; a frame turns the disc picture, clipped to its circle, and draws the few moving parts
+// over it. A view can draw the disc's circle apart from the rest (see Parts), so a turning disc
+// repaints nothing outside its circle.
 class ArtboardRenderer {
 public:
+    enum Part {
+        Surround = 1, // the frame, the lamps, and the pointer and band where they lie outside the disc
+        Disc = 2,     // the turning disc with its highlight and ball, the pointer and band over it
+        All = Surround | Disc,
+    };
+    enum class Filter { Smooth, Fast };
+
     void render(QPainter &painter, const Artboard &artboard, const QRectF &target);
-    void render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target);
+    void render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target,
+                int parts = All, Filter filter = Filter::Smooth);
 
     // The part of `target` the artboard takes when scaled to fit.
     static QRectF fitRect(const QSizeF &artboard, const QRectF &target);
+    // The square around the disc's circle: inside the circle, Disc paints every pixel.
+    static QRectF discBounds(const ArtboardDesc &desc, const QRectF &target);
+    // What the lamps and the band cover.
+    static QRectF lampsBounds(const ArtboardDesc &desc, const QRectF &target);
+    static QRectF bandBounds(const ArtboardDesc &desc, const QRectF &target);
 
 private:
     void prepare(const ArtboardDesc &desc, double scale, double dpr);
@@ -29,7 +44,7 @@ private:
     double cachedScale_ = 0;
     double cachedDpr_ = 0;
     QImage frame_; // background and rim, artboard-sized
-    QImage disc_;  // pockets and labels at rotation 0
+    QImage disc_;  // opaque: pockets and labels at rotation 0 over the rim around them
 };
 
 } // namespace tarvo::anim

@@ -7,6 +7,7 @@
 #include "services/animation/rivemanagers.h"
 #include "account/balancecubit.h"
 #include "reports/ui/reportbygameid.h"
+#include "widgets/scale.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -413,7 +414,9 @@ void WheelScreen<G>::relayout()
     topPanel_->setGeometry(QRectF(0, 0, W, look_.topPanelH * H).toRect());
     jokers_->setGeometry(QRectF(W - 0.02 * W - 0.285 * W, 0.12 * H, 0.285 * W, 0.16 * H).toRect());
     last10_->setGeometry(QRectF(W - 0.02 * W - 0.285 * W, 0.29 * H, 0.285 * W, 0.18 * H).toRect());
-    message_->setGeometry(QRectF((W - 0.5 * W) / 2, H - 1 - 18, 0.5 * W, 18).toRect());
+    // 18 design units, scaled with the window as sizes in design units are.
+    const double messageH = Scale::of(this).h(18);
+    message_->setGeometry(QRectF((W - 0.5 * W) / 2, H - 1 - messageH, 0.5 * W, messageH).toRect());
 
     // 6: the countdown.
     const QSizeF countdown(0.075 * W, 0.07 * W);

@@ -2,6 +2,8 @@
 
 #include "services/animation/artboard.h"
 
+#include <cmath>
+
 namespace tarvo::anim {
 
 ArtboardClock *ArtboardClock::of(Artboard *artboard)
@@ -15,7 +17,7 @@ ArtboardClock *ArtboardClock::of(Artboard *artboard)
 
 ArtboardClock::ArtboardClock(Artboard *artboard) : QObject(artboard), artboard_(artboard)
 {
-    clock_.setFrameRate(FrameClock::kMotionFps);
+    clock_.setFrameRate(FrameClock::kAmbientFps);
     connect(artboard, &Artboard::aboutToChange, this, &ArtboardClock::sync);
     connect(artboard, &Artboard::changed, this, &ArtboardClock::changed);
     connect(&clock_, &FrameClock::tick, this, &ArtboardClock::tick);
@@ -24,23 +26,35 @@ ArtboardClock::ArtboardClock(Artboard *artboard) : QObject(artboard), artboard_(
 
 void ArtboardClock::sync()
 {
-    if (!clock_.isRunning())
+    if (!clock_.isRunning() && !clock_.isFrozen())
         return;
     const qint64 now = clock_.elapsedMs();
-    if (now > syncedMs_)
-        artboard_->advance(double(now - syncedMs_) / 1000.0);
+    if (now <= syncedMs_)
+        return;
+    artboard_->advance(double(now - syncedMs_) / 1000.0);
+    const double rotation = at(artboard_->pose(), Property::WheelRotation);
+    speed_ = std::abs(rotation - rotation_) * 1000.0 / double(now - syncedMs_);
+    rotation_ = rotation;
     syncedMs_ = now;
+    const int fps = speed_ >= kFastDegreesPerSecond ? FrameClock::kMotionFps : FrameClock::kAmbientFps;
+    if (fps != clock_.frameRate())
+        clock_.setFrameRate(fps);
 }
 
 void ArtboardClock::changed()
 {
     if (artboard_->isMoving()) {
         if (!clock_.isRunning()) {
-            syncedMs_ = 0;
+            // start() goes on from a frozen time, else from 0, and may send a frame at once.
+            syncedMs_ = clock_.isFrozen() ? clock_.elapsedMs() : 0;
+            startMs_ = syncedMs_;
+            rotation_ = at(artboard_->pose(), Property::WheelRotation);
+            clock_.setFrameRate(FrameClock::kMotionFps); // until the first frame shows the speed
             clock_.start();
         }
     } else {
         clock_.stop();
+        speed_ = 0;
     }
     Q_EMIT frame();
 }
@@ -49,8 +63,10 @@ void ArtboardClock::tick()
 {
     sync();
     Q_EMIT frame();
-    if (!artboard_->isMoving())
+    if (!artboard_->isMoving()) {
         clock_.stop(); // this frame still shows the final pose
+        speed_ = 0;
+    }
 }
 
 } // namespace tarvo::anim

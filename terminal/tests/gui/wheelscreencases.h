@@ -214,10 +214,11 @@ class WheelScreenCases {
         anim::Artboard *artboard = RiveManager<G>::instance().artboard();
         return artboard ? artboard->labelAtPointer() : QString();
     }
+    // Whether the wheel turns (the result band's x-value step, 6 s after a spin, is not counted).
     bool wheelMoving()
     {
-        anim::Artboard *artboard = RiveManager<G>::instance().artboard();
-        return artboard && artboard->isMoving();
+        const auto &wheel = RiveManager<G>::instance().timelineControllers();
+        return std::any_of(wheel.begin(), wheel.end(), [](const auto &entry) { return entry.second->isMoving(); });
     }
     void forceWinner(int number, int xValue)
     {

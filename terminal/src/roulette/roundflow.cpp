@@ -50,7 +50,7 @@ RouletteRoundFlow<G>::RouletteRoundFlow(FlowButtons buttons)
     , overlayOption_(lookup<OverlayOptionCubit<G>>())
     , balance_(lookup<BalanceCubit>())
     , auth_(lookup<AuthCubit>())
-    , flags_(roundFlags<G>())
+    , flags_(roundFlags<G>()), state_(roundState<G>())
 {
     (void)RiveManager<G>::instance();
     if constexpr (std::is_same_v<G, Game3>) {
@@ -109,7 +109,7 @@ void RouletteRoundFlow<G>::afterFirstFrame()
     if (!flags_.ticketSent) {
         // Betting opens once this check has answered or failed: its answer may clear the table.
         if (!flags_.betsLocked && !flags_.takePending) {
-            flags_.betsLocked = true;
+            state_.lockBets();
             holdLockForCheck_ = true;
             entryLock_ = true;
             onBets(bets_.state());
@@ -207,11 +207,11 @@ void RouletteRoundFlow<G>::onCountdown(int c)
             if (std::holds_alternative<StoreTicketLoaded>(store_.state()) || bets_.stakes().awaitsCheck())
                 holdLockForCheck_ = true;
             else
-                flags_.betsLocked = false;
+                state_.openBets();
         }
     }
     if (c < Traits::lockBelow || c > 54)
-        flags_.betsLocked = true;
+        state_.lockBets();
     if (c == Traits::discardAt) {
         bets_.stopAllBlink();
         if constexpr (std::is_same_v<G, Game3>) {
@@ -263,7 +263,7 @@ void RouletteRoundFlow<G>::releaseCheckLock()
     entryLock_ = false;
     const std::optional<int> c = countdown();
     if (!c || (*c >= Traits::lockBelow && *c <= 54))
-        flags_.betsLocked = false;
+        state_.openBets();
     flagsTouched();
 }
 
@@ -296,14 +296,14 @@ void RouletteRoundFlow<G>::betokHandler()
     NumberAmounts amounts = bets_.getNumberAmountsMap();
     if (!(amounts.total() > 0))
         return;
-    markBetOkBusy<G>();
+    state_.markBetOkBusy();
     bets_.stakes().sent();
     runDetached(sendTicket(std::move(amounts)));
     runDetached(audio().playBetOKSound());
-    flags_.ticketSent = true;
+    state_.ticketSent();
     buttons_.betOk.off();
     bets_.saveCurrentPreviousBets();
-    flags_.betsLocked = true;
+    state_.lockBets();
     flagsTouched();
 }
 
@@ -334,8 +334,8 @@ QCoro::Task<> RouletteRoundFlow<G>::sendTicket(NumberAmounts amounts)
         failureTimer_.start();
         const std::optional<int> c = countdown();
         if (refused && !flags_.takePending && (!c || bettingOpenAt<G>(*c))) {
-            flags_.betsLocked = false;
-            releaseBetOkBusy<G>();
+            state_.openBets();
+            state_.releaseBetOkBusy();
             onBets(bets_.state());
         }
         flagsTouched();
@@ -352,7 +352,7 @@ void RouletteRoundFlow<G>::onResult(const ChecklastbetState<G> &state)
         bool ok = false;
         const double win = loaded->winAmount.toDouble(&ok);
         if (ok && win > 0) {
-            flags_.betsLocked = true;
+            state_.lockBets();
             flagsTouched();
             runDetached(storeThenShowWin(loaded->ticketId));
         } else {
@@ -375,11 +375,8 @@ void RouletteRoundFlow<G>::onLoss(bool claimed, const QString &ticketId)
     if (staked)
         runDetached(audio().playLoseSound());
     buttons_.take.off();
-    flags_.takePending = false;
     // A ticket sent in this round (betting opened at 54, before this check) keeps the lock.
-    if (staked || !flags_.ticketSent)
-        flags_.betsLocked = false;
-    flags_.ticketConfirmed = false;
+    state_.resultSettled(staked || !flags_.ticketSent);
     // Only a sent table goes: chips placed since betting reopened stay to be sent or cancelled.
     if (staked && !bets_.stakes().isOpen())
         bets_.resetStateAfterBetPlace();
@@ -419,9 +416,7 @@ QCoro::Task<> RouletteRoundFlow<G>::storeThenShowWin(QString ticketId)
     if (!loaded || loaded->ticketId != ticketId)
         co_return;
     buttons_.take.on();
-    flags_.takePending = true;
-    flags_.betsLocked = true;
-    flags_.ticketConfirmed = false;
+    state_.winPending();
     runDetached(audio().playWinSound());
     flagsTouched();
 }
@@ -472,8 +467,7 @@ void RouletteRoundFlow<G>::takeButtonHandler()
     bets_.resetStateAfterBetPlace();
     check_.resetCheckLastBet();
     store_.clearTicket();
-    flags_.takePending = false;
-    flags_.betsLocked = false;
+    state_.winTaken();
     buttons_.take.off();
     runDetached(audio().playTakeSound());
     deleteStoredNumber();

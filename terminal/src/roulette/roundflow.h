@@ -5,7 +5,7 @@
 #include "roulette/flowtraits.h"
 #include "roulette/overlaycubits.h"
 #include "roulette/roulettebetcubit.h"
-#include "round/betokbusy.h"
+#include "round/roundstate.h"
 #include "round/prevblinkcubit.h"
 #include "round/roundqueries.h"
 #include "round/ticketcubits.h"
@@ -129,7 +129,8 @@ private:
     OverlayOptionCubit<G> &overlayOption_;
     BalanceCubit &balance_;
     AuthCubit &auth_;
-    RoundFlags &flags_;
+    const RoundFlags &flags_;
+    RoundState<G> &state_;
     // Game3 makes its overlay containers per screen; Game4 keeps them in the registry.
     std::unique_ptr<TableOverlayCubit> ownTableOverlay_;
     std::unique_ptr<WheelOverlayCubit> ownWheelOverlay_;

@@ -89,7 +89,7 @@ private Q_SLOTS:
         const QSize size = test::FrameCheck::kSize;
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
-        auto *screen = new Game1Screen;
+        auto *screen = new Game1Screen(app->roundEngines().wheel<Game1>());
         app->navigator()->push(screen);
         QTRY_VERIFY(screen->wheelWidget()->isShowingArtboard());
         auto &player = Gam11riveManager::instance();

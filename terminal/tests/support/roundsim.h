@@ -4,10 +4,13 @@
 // and a fake backend with its own ledger. A family's simulator adds its engine, the fake ports
 // over this backend and its invariants.
 
+#include "core/errorlog.h"
 #include "core/timersource.h"
 #include "round/roundports.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +22,43 @@
 #include <random>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tarvo::sim {
+
+// While schedules run, the error log's records (thousands, all expected) go to a temporary
+// folder and the console copy is muted; the test's own report goes to stdout as ever.
+class QuietErrorLog {
+public:
+    QuietErrorLog()
+    {
+        QDir().mkpath(dir_.path() + QStringLiteral("/bin"));
+        errorlog::setExecutablePathForTesting(dir_.path() + QStringLiteral("/bin/sim"));
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 2);
+            ::close(null);
+        }
+    }
+    ~QuietErrorLog()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+        errorlog::setExecutablePathForTesting(QString());
+    }
+    QuietErrorLog(const QuietErrorLog &) = delete;
+    QuietErrorLog &operator=(const QuietErrorLog &) = delete;
+
+private:
+    QTemporaryDir dir_;
+    int saved_ = -1;
+};
 
 // The seeds to run: the one in `seedVariable` alone (replayed with a trace), else `count` seeds
 // (or the number in `countVariable`) from a fixed start, so a CI failure names its seed.

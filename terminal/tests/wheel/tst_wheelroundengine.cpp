@@ -73,6 +73,8 @@ class TestWheelRoundEngine : public QObject {
         QTest::newRow("Game2") << 2;
     }
 
+    QuietErrorLog quiet_;
+
 private slots:
     // Where betting stands at each count with nothing staked: Game1 locks above 52, Game2 above
     // 53 and from 11 (its automatic Bet OK closes betting stakes or not); both below 11.

@@ -175,6 +175,9 @@ class TestWheelRoundSim : public QObject {
         clock.start();
         int failures = 0;
         QStringList report;
+        std::optional<QuietErrorLog> quiet;
+        if (!plan.replay)
+            quiet.emplace();
         for (const quint64 seed : plan.seeds) {
             QStringList trace;
             const QStringList broken = runSchedule<G>(seed, plan.replay, plan.replay ? &trace : nullptr);
@@ -183,6 +186,7 @@ class TestWheelRoundSim : public QObject {
             if (!broken.isEmpty() && ++failures <= 5)
                 report << QStringLiteral("%1 seed %2: %3").arg(QString(G::name)).arg(seed).arg(broken.join(QStringLiteral("; ")));
         }
+        quiet.reset();
         qInfo().noquote() << QStringLiteral("%1: %2 schedules in %3 ms, %4 broken").arg(QString(G::name)).arg(plan.seeds.size()).arg(clock.elapsed()).arg(failures);
         QVERIFY2(failures == 0, qPrintable(report.join(QLatin1Char('\n')) + QStringLiteral("\n(replay: TARVO_WHEEL_SIM_SEED=<seed>)")));
     }

@@ -4,6 +4,7 @@
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
+#include "core/timersource.h"
 #include "round/timercubit.h"
 #include "wheel/spinwheelcubit.h"
 #include "services/animation/rivemanagers.h"
@@ -78,12 +79,11 @@ WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent)
 {
     setObjectName(QString(G::name) + QStringLiteral("Screen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    failureTimer_.setSingleShot(true);
-    failureTimer_.setInterval(kTicketFailureShown);
-    QObject::connect(&failureTimer_, &QTimer::timeout, this, [this] {
+    failureTimer_ = realTimerSource().createTimer([this] {
         failure_.clear();
         showMessage();
     });
+    firstFrame_ = realTimerSource().createTimer([this] { engine_.afterFirstFrame(); });
 
     engine_.attach(*this);
     lookup<SpinWheelCubit<G>>().initController(this);
@@ -244,7 +244,7 @@ template <WheelGame G>
 void WheelScreen<G>::showTicketFailure(const QString &message)
 {
     failure_ = message;
-    failureTimer_.start();
+    failureTimer_->start(kTicketFailureShown, false);
     message_->setText(failure_);
 }
 
@@ -358,8 +358,8 @@ void WheelScreen<G>::showEvent(QShowEvent *event)
     if (firstFrameDone_)
         return;
     firstFrameDone_ = true;
-    QPointer<QWidget> guard(this);
-    QTimer::singleShot(0, this, [this] { engine_.afterFirstFrame(); });
+    // After the first frame is drawn.
+    firstFrame_->start(Millis(0), false);
 }
 
 template <WheelGame G>

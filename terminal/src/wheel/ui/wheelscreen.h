@@ -6,9 +6,9 @@
 #include "wheel/ui/wheelwidget.h"
 #include "wheel/wheelroundengine.h"
 #include "widgets/blinkingimage.h"
+#include "core/timersource.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -103,7 +103,8 @@ private:
     QPixmap background_;
     QPixmap scaledBackground_;
     QString failure_; // a ticket failure shown instead of the line's rules
-    QTimer failureTimer_;
+    std::unique_ptr<SourceTimer> failureTimer_;
+    std::unique_ptr<SourceTimer> firstFrame_;
     bool firstFrameDone_ = false;
     bool wheelListening_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -17,7 +17,6 @@ private Q_SLOTS:
     void cardOpensTheGame() { cases_.cardOpensTheGame(); }
     void layoutAtBothSizes() { cases_.layoutAtBothSizes(); }
     void automaticBetOkSendsTheStakes() { cases_.automaticBetOkSendsTheStakes(); }
-    void noStakesFromTen() { cases_.noStakesFromTen(); }
     void betOkTaps_data() { cases_.betOkTapsData(); }
     void betOkTaps() { cases_.betOkTaps(); }
     void failedTicket_data() { cases_.failedTicketData(); }

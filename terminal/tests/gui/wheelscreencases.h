@@ -423,22 +423,6 @@ public:
             QCOMPARE(tickets(G::id, from).size(), 1);
     }
 
-    // Taps at 10 and below place nothing; a hold placed there places nothing either.
-    void noStakesFromTen()
-    {
-            auto *screen = openGame();
-            QVERIFY(screen);
-            QVERIFY(pauseBetween(1, 10));
-            auto &bets = lookup<WheelBetCubit<G>>();
-            tapNumber(screen->bettingScreen(), "4");
-            CustomPressDetector *four = screen->bettingScreen()->detector("4");
-            QTest::mousePress(four, Qt::LeftButton);
-            QTest::qWait(600);
-            QTest::mouseRelease(four, Qt::LeftButton);
-            QVERIFY(bets.state().bets.isEmpty());
-            QCOMPARE(screen->bettingScreen()->cell("4")->stakeText(), QString());
-    }
-
     // Two Bet OK taps within 3 s send one ticket; Bet OK without stakes sends one only in Game2.
     void betOkTapsData()
     {

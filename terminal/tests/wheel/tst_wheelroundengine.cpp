@@ -140,15 +140,21 @@ private slots:
         });
     }
 
-    // From 9 on a tap does nothing: no stake, and no Bet OK (Game2 would send an empty ticket
-    // that the backend stores into the next round).
+    // From 10 on a tap or a hold places nothing (betting has closed), and from 9 on Bet OK does
+    // nothing either (Game2 would send an empty ticket that the backend stores into the next round).
     void tapsEndAtNine()
     {
         QFETCH(int, game);
         withWheelGame(game, [&]<WheelGame G>() {
             Table<G> table(20);
-            table.countDown(19, 9);
+            table.countDown(19, 10);
             const size_t before = table.ticketsSent();
+            table.stake(QStringLiteral("4"), 1);
+            table.rig->engine().onNumberHoldStart(QStringLiteral("4"));
+            table.schedule.runUntil(table.t + Millis(600));
+            table.rig->engine().onNumberHoldEnd(QStringLiteral("4"));
+            QVERIFY(!table.rig->engine().isHolding(QStringLiteral("4")));
+            table.countDown(9, 9);
             table.rig->engine().betokHandler();
             table.stake(QStringLiteral("3"), 1);
             table.settle();

@@ -19,6 +19,10 @@ set(TARVO_LAYER_USES_wheel round reports)
 set(TARVO_LAYER_USES_roulette round reports)
 set(TARVO_LAYER_USES_app lobby wheel roulette)
 
+# The only files that may write a game's round flags (roundFlagsStorage<G>() or a const_cast of
+# roundFlags<G>()); everything else reads them and changes them through RoundState<G>.
+set(TARVO_ROUND_FLAG_WRITERS core/games.h round/roundstate.cpp)
+
 # Every layer `layer` may use, itself excluded, into `out`.
 function(tarvo_layer_closure layer out)
   set(result "")

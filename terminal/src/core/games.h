@@ -59,12 +59,19 @@ concept WheelGame = (G::family == GameFamily::Wheel);
 template <class G>
 concept RouletteGame = (G::family == GameFamily::Roulette);
 
-// The round flags of game G (process-wide, one set per game).
+// The round flags of game G (process-wide, one set per game), read-only: they change only
+// through the transitions of round/roundstate.h (the layer check refuses a write elsewhere).
 template <class G>
-RoundFlags &roundFlags()
+RoundFlags &roundFlagsStorage()
 {
     static RoundFlags flags;
     return flags;
+}
+
+template <class G>
+const RoundFlags &roundFlags()
+{
+    return roundFlagsStorage<G>();
 }
 
 } // namespace tarvo

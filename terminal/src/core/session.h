@@ -18,7 +18,7 @@ struct Session {
 
 Session &session();
 
-// The five round flags of one game; each game has its own set (see RoundFlagsOf in games.h).
+// The five round flags of one game; each game has its own set (roundFlags<G>() in games.h).
 struct RoundFlags {
     bool ticketSent = false;
     bool betsLocked = false;

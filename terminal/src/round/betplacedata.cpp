@@ -1,5 +1,7 @@
 #include "round/betplacedata.h"
 
+#include "round/roundstate.h"
+
 #include "core/errorlog.h"
 #include "core/session.h"
 #include "net/dioclient.h"
@@ -82,10 +84,7 @@ QCoro::Task<QJsonObject> BetPlaceData<G>::sendBody(QJsonObject body, TicketAuth 
         balance.updateFromBackend(*accepted.balance);
     if (accepted.ticketId)
         store.storeTicket(*accepted.ticketId);
-    RoundFlags &flags = roundFlags<G>();
-    flags.betsLocked = true;
-    if constexpr (RoundTraits<G>::setsTicketConfirmed)
-        flags.ticketConfirmed = true;
+    roundState<G>().ticketAccepted();
     co_return reply.toObject();
 }
 

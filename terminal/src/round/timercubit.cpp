@@ -1,5 +1,7 @@
 #include "round/timercubit.h"
 
+#include "round/roundstate.h"
+
 #include "core/errorlog.h"
 #include "core/detached.h"
 #include "core/error.h"
@@ -57,7 +59,7 @@ void TimerCubit<G>::onCountdown(const QJsonValue &payload)
     }
     const int n = std::get<int>(read);
     if (n == kTicketResetAt)
-        roundFlags<G>().ticketSent = false;
+        roundState<G>().ticketRoundEnded();
     if (n == kStopBlinkAt && stopAllBlink_)
         stopAllBlink_();
     this->emit(TimerStateLoaded<G>{n});

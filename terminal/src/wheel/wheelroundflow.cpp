@@ -4,7 +4,7 @@
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
-#include "round/betokbusy.h"
+#include "round/roundstate.h"
 #include "round/betplacedata.h"
 #include "round/jsontext.h"
 #include "services/animation/randomstring.h"
@@ -170,9 +170,8 @@ template <WheelGame G>
 QCoro::Task<> WheelRoundFlow<G>::entryCheck()
 {
     const std::weak_ptr<bool> alive = alive_;
-    RoundFlags &flags = roundFlags<G>();
-    entryLock_ = !flags.betsLocked;
-    flags.betsLocked = true;
+    entryLock_ = !roundFlags<G>().betsLocked;
+    roundState<G>().lockBets();
     startCheck();
     QCoro::Task<> check = check_.checkLastBetData();
     co_await std::move(check);
@@ -184,9 +183,8 @@ QCoro::Task<> WheelRoundFlow<G>::entryCheck()
 template <WheelGame G>
 void WheelRoundFlow<G>::releaseEntryLock()
 {
-    RoundFlags &flags = roundFlags<G>();
-    if (std::exchange(entryLock_, false) && !flags.takePending && bettingWindowOpen())
-        flags.betsLocked = false;
+    if (std::exchange(entryLock_, false) && !roundFlags<G>().takePending && bettingWindowOpen())
+        roundState<G>().openBets();
 }
 
 template <WheelGame G>
@@ -201,7 +199,7 @@ void WheelRoundFlow<G>::dispose()
 template <WheelGame G>
 void WheelRoundFlow<G>::timerStep(int countdown)
 {
-    RoundFlags &flags = roundFlags<G>();
+    const RoundFlags &flags = roundFlags<G>();
     if (lastCount_ && countdown > *lastCount_) {
         autoBetOkDone_ = false;
         numberThisRound_ = false;
@@ -213,7 +211,7 @@ void WheelRoundFlow<G>::timerStep(int countdown)
     if (countdown <= kAutoBetOkAt && !autoBetOkDone_ && !flags.betsLocked && !flags.takePending) {
         autoBetOkDone_ = true;
         if (bets_.state().totalAmount > 0) {
-            releaseBetOkBusy<G>();
+            roundState<G>().releaseBetOkBusy();
             betokHandler();
         }
     }
@@ -251,7 +249,7 @@ void WheelRoundFlow<G>::rightButtonsStep(int countdown)
 template <WheelGame G>
 void WheelRoundFlow<G>::closeBetting()
 {
-    roundFlags<G>().betsLocked = true;
+    roundState<G>().lockBets();
     if (bets_.stakes().isOpen() && bets_.state().totalAmount > 0)
         bets_.clearCurrentBetsAfterBetOk();
 }
@@ -356,16 +354,13 @@ void WheelRoundFlow<G>::startCheck()
 template <WheelGame G>
 void WheelRoundFlow<G>::onCheckLastBet(const ChecklastbetState<G> &state)
 {
-    RoundFlags &flags = roundFlags<G>();
     if (const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&state)) {
         entryLock_ = false;
         bets_.stakes().checkAnswered();
         if (winAmountOf(loaded->winAmount) > 0) {
             runDetached(storeWin(loadedWinner()));
             view_.startTakeBlinking();
-            flags.takePending = true;
-            flags.betsLocked = true;
-            flags.ticketConfirmed = false;
+            roundState<G>().winPending();
             play([](AudioHelper &audio) { return audio.playWinSound(); });
             return;
         }
@@ -419,10 +414,7 @@ QCoro::Task<> WheelRoundFlow<G>::deleteLeftBehindWin()
 template <WheelGame G>
 void WheelRoundFlow<G>::lastBetReset()
 {
-    RoundFlags &flags = roundFlags<G>();
-    flags.betsLocked = false;
-    flags.takePending = false;
-    flags.ticketConfirmed = false;
+    roundState<G>().resultSettled(true);
     bets_.clearCurrentBetsAfterBetOk();
     check_.resetCheckLastBet();
     store_.clearTicket();
@@ -493,19 +485,18 @@ void WheelRoundFlow<G>::onPrevBlink(const typename PrevBlinkCubit<G>::State &sta
 template <WheelGame G>
 void WheelRoundFlow<G>::betokHandler()
 {
-    RoundFlags &flags = roundFlags<G>();
+    const RoundFlags &flags = roundFlags<G>();
     if (flags.betsLocked || flags.takePending || flags.betOkBusy)
         return;
-    markBetOkBusy<G>();
+    roundState<G>().markBetOkBusy();
     play([](AudioHelper &audio) { return audio.playBetOKSound(); });
     winning_.stopBlinking();
     WheelBets stakes = bets_.betOk();
     if (Traits::sendsEmptyTicket || bets_.state().totalAmount > 0) {
         // Closed at the tap: no second ticket and no refund while this one is out.
         bets_.stakes().sent();
-        flags.betsLocked = true;
+        roundState<G>().ticketSent();
         sendTicket(std::move(stakes));
-        flags.ticketSent = true;
         view_.stopBetOkBlinking();
     }
 }
@@ -553,7 +544,7 @@ QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
         // after it stands, and the round's last-bet check settles the rest.
         logError(failure + QStringLiteral(" (outcome unknown; betting locked until the last-bet check)"),
                  source<G>("betOk"));
-        roundFlags<G>().betsLocked = true;
+        roundState<G>().lockBets();
     } else {
         // A last-bet check started after the ticket went out has answered: its outcome is known,
         // and a lock now would close the next round.
@@ -567,10 +558,9 @@ QCoro::Task<> WheelRoundFlow<G>::ticket(WheelBets bets)
 template <WheelGame G>
 void WheelRoundFlow<G>::reopenAfterRefusal()
 {
-    RoundFlags &flags = roundFlags<G>();
-    if (!flags.takePending && bettingWindowOpen()) {
-        flags.betsLocked = false;
-        releaseBetOkBusy<G>();
+    if (!roundFlags<G>().takePending && bettingWindowOpen()) {
+        roundState<G>().openBets();
+        roundState<G>().releaseBetOkBusy();
         return;
     }
     if (bets_.state().totalAmount > 0)
@@ -580,7 +570,7 @@ void WheelRoundFlow<G>::reopenAfterRefusal()
 template <WheelGame G>
 void WheelRoundFlow<G>::takeButtonHandler()
 {
-    RoundFlags &flags = roundFlags<G>();
+    const RoundFlags &flags = roundFlags<G>();
     const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check_.state());
     if (!flags.takePending || !loaded || loaded->success || winAmountOf(loaded->winAmount) <= 0)
         return;
@@ -590,8 +580,7 @@ void WheelRoundFlow<G>::takeButtonHandler()
     betPlaced_.resetBetPlaced();
     check_.resetCheckLastBet();
     store_.clearTicket();
-    flags.takePending = false;
-    flags.betsLocked = false;
+    roundState<G>().winTaken();
     winning_.stopBlinking();
     view_.stopTakeBlinking();
     play([](AudioHelper &audio) { return audio.playTakeSound(); });

@@ -118,7 +118,7 @@ private Q_SLOTS:
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
         lookup<TimerCubit<Game3>>().onCountdown(QJsonObject{{"countdown", 38}});
-        auto *screen = new Game3Screen;
+        auto *screen = new Game3Screen(app->rouletteEngines().engine<Game3>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QTRY_VERIFY(!screen->isAnimating());

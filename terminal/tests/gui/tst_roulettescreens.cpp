@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "app/ui/myapp.h"
 #include "widgets/navigator.h"
 #include "apphost.h"
@@ -232,8 +233,8 @@ private Q_SLOTS:
 
     void init()
     {
-        roundFlags<Game3>() = {};
-        roundFlags<Game4>() = {};
+        roundState<Game3>().reset();
+        roundState<Game4>().reset();
         DioClient::instance().cookieJar().clear();
         app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
         QVERIFY(app_);
@@ -421,7 +422,7 @@ private:
         bool shown = false;
         QString storedWhenShown;
         QObject probe;
-        QObject::connect(&screen->flow(), &RoundFlowSignals::flagsChanged, &probe, [&] {
+        QObject::connect(&screen->flow(), &RouletteEngineSignals::changed, &probe, [&] {
             if (!shown && roundFlags<G>().takePending) {
                 shown = true;
                 storedWhenShown = storedOnDisk(QString(G::blockKey));
@@ -458,7 +459,7 @@ private:
         QVERIFY(stepTo<G>(40));
         settle();
         app_.reset();
-        roundFlags<G>() = {};
+        roundState<G>().reset();
         RiveManager<G>::instance().playTimeline(QStringLiteral("rest"));
         app_ = test::showApp(backend_.origin(), backend_.caFile(), 1366, 768);
         QVERIFY(app_ && signInAgain());

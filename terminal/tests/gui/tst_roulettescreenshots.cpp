@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "app/ui/myapp.h"
 #include "widgets/navigator.h"
 #include "apphost.h"
@@ -77,7 +78,7 @@ class TestRouletteScreenshots : public QObject {
     template <class G>
     void shoot(QSize size, const QString &name)
     {
-        roundFlags<G>() = {};
+        roundState<G>().reset();
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
         session().loggedInUsername = QStringLiteral("TA1001");
@@ -87,7 +88,7 @@ class TestRouletteScreenshots : public QObject {
             loadResults<G>({"32", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
         else
             loadResults<G>({"00", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
-        auto *screen = new ScreenOf<G>;
+        auto *screen = new ScreenOf<G>(app->rouletteEngines().engine<G>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         placeStakes<G>();
@@ -126,7 +127,7 @@ class TestRouletteScreenshots : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(screen->messageLine()->text(), kYouWonText, 8000);
         QTest::qWait(700);
         save(app.get(), name + QStringLiteral("_winwaiting"));
-        roundFlags<G>() = {};
+        roundState<G>().reset();
         test::awaitTask(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
     }
 

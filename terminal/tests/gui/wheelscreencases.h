@@ -1,5 +1,6 @@
 #pragma once
 
+#include "round/roundstate.h"
 #include "app/ui/myapp.h"
 #include "widgets/navigator.h"
 #include "apphost.h"
@@ -193,7 +194,7 @@ class WheelScreenCases {
     // As after a start: every flag false, an empty table that nothing has sent.
     void resetGame()
     {
-        roundFlags<G>() = {};
+        roundState<G>().reset();
         auto &bets = lookup<WheelBetCubit<G>>();
         bets.clearCurrentBetsAfterBetOk();
         bets.stakes().checkStarted();
@@ -876,7 +877,7 @@ public:
             // A restart: flags start false, the entry puts the wheel on the won number at once and
             // the entry's check shows the win again.
             closeGame(screen);
-            roundFlags<G>() = {};
+            roundState<G>().reset();
             RiveManager<G>::instance().playTimeline(QString::number((winner + 2) % 10).repeated(2));
             QVERIFY(pauseBetween(20, 45));
             screen = openGame();

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "awaittask.h"
 #include "backendsession.h"
 #include "core/session.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
         const double before = balance.shownBalance();
         balance.updateBalance(before - 10); // the bet model took the chip from the shown balance
         StoreGame2TicketCubit store;
-        roundFlags<Game2>() = RoundFlags{};
+        roundState<Game2>().reset();
         const int from = backend_.requestCount();
 
         // Still stopped when the ticket times out; answering again before the sign-in does.

@@ -1,5 +1,6 @@
 // The reference backend killed (SIGKILL) and started again on the same database, twenty times at
 // random moments of the round, while the terminal's round feeds run and tickets are on their way.
+#include "round/roundstate.h"
 #include "account/authcubit.h"
 #include "account/balancecubit.h"
 #include "app/containers.h"
@@ -75,7 +76,7 @@ struct Attempt {
 template <class G>
 QCoro::Task<> sendTicket(Registry &registry, std::shared_ptr<Attempt> attempt)
 {
-    roundFlags<G>() = RoundFlags{};
+    roundState<G>().reset();
     QCoro::Task<QJsonObject> pending = BetPlaceData<G>::send(stakeOn<G>(QStringLiteral("5"), attempt->stake),
                                                              registry.get<AuthCubit>(),
                                                              registry.get<StoreTicketCubit<G>>(),

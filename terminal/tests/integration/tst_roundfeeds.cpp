@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         QFETCH(int, game);
         test::withGame(game, [&]<class G>() {
-            for (RoundFlags *flags : {&roundFlags<Game1>(), &roundFlags<Game2>(), &roundFlags<Game3>(), &roundFlags<Game4>()})
+            for (RoundFlags *flags : {&roundFlagsStorage<Game1>(), &roundFlagsStorage<Game2>(), &roundFlagsStorage<Game3>(), &roundFlagsStorage<Game4>()})
                 *flags = RoundFlags{true, true, true, true, true};
             Timer<G> t;
             QList<bool> seenAt4, seenAt3;

@@ -2,6 +2,7 @@
 // ticket, failed requests and a crash record; then nothing the terminal wrote may hold the
 // password, a token or the refresh cookie (the preferences' "token" entry is the one place a
 // token is kept).
+#include "round/roundstate.h"
 #include "account/authcubit.h"
 #include "account/balancecubit.h"
 #include "app/containers.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
 
         // A ticket the backend refuses (more than the balance).
         StoreTicketCubit<Game1> &store = registry_.get<StoreTicketCubit<Game1>>();
-        roundFlags<Game1>() = RoundFlags{};
+        roundState<Game1>().reset();
         bool refused = false;
         try {
             test::awaitTask(Game1BetPlaceData::send(WheelBets{{"3", 100000}}, auth, store, registry_.get<BalanceCubit>()));

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "awaittask.h"
 #include "backendsession.h"
 #include "core/session.h"
@@ -59,10 +60,10 @@ bool sameFlags(const RoundFlags &a, const RoundFlags &b)
 
 void resetFlags()
 {
-    roundFlags<Game1>() = kOtherGamesFlags;
-    roundFlags<Game2>() = kOtherGamesFlags;
-    roundFlags<Game3>() = kOtherGamesFlags;
-    roundFlags<Game4>() = kOtherGamesFlags;
+    roundFlagsStorage<Game1>() = kOtherGamesFlags;
+    roundFlagsStorage<Game2>() = kOtherGamesFlags;
+    roundFlagsStorage<Game3>() = kOtherGamesFlags;
+    roundFlagsStorage<Game4>() = kOtherGamesFlags;
 }
 
 template <class G>
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, confirms);
         test::withGame(game, [&]<class G>() {
             QVERIFY(backend_.pauseWhileBettingOpen());
-            roundFlags<G>() = RoundFlags{};
+            roundState<G>().reset();
             StoreTicketCubit<G> store;
             BalanceCubit balance;
             CountingAuth auth;
@@ -252,7 +253,7 @@ private Q_SLOTS:
 
         // A second 401 ends the send with the reply's message.
         store.clearTicket();
-        roundFlags<Game3>() = RoundFlags{};
+        roundState<Game3>().reset();
         backend_.fail("POST", "/api/game/confirmBet", 401, QJsonObject{{"success", false}, {"message", "Token expired"}}, 2);
         from = backend_.requestCount();
         QCOMPARE(failureOf<Game3>(Game3BetPlaceData::send(tenOn<Game3>("17"), auth, store, balance)),
@@ -312,7 +313,7 @@ private Q_SLOTS:
         BalanceCubit balance;
         balance.updateBalance(500);
         CountingAuth auth;
-        roundFlags<Game4>() = RoundFlags{};
+        roundState<Game4>().reset();
         backend_.fail("POST", "/api/game/confirmBet", status, reply);
         QCOMPARE(failureOf<Game4>(game4BetPlaceData::send(tenOn<Game4>("00"), auth, store, balance)), failure);
         QVERIFY(std::holds_alternative<StoreTicketStatInitial>(store.state()));
@@ -344,7 +345,7 @@ private Q_SLOTS:
         BalanceCubit balance;
         balance.updateBalance(500);
         CountingAuth auth;
-        roundFlags<Game2>() = RoundFlags{};
+        roundState<Game2>().reset();
         QJsonObject reply{{"success", true}};
         if (!data.isEmpty())
             reply["data"] = data;

@@ -152,66 +152,34 @@ private:
     StoreTicketCubit<G> &store_;
 };
 
-// One game's containers, engine and fakes. The screen counts as shown from the start.
+// One roulette game's containers, on the given timers, as the registry would hold them.
 template <class G>
-struct RouletteRig {
+struct RouletteContainers {
     using Engine = RouletteRoundEngine<G>;
 
-    explicit RouletteRig(double startBalance = 1000)
-    {
-        state.reset();
-        ports.backend = startBalance;
-        session().balance = startBalance;
-        balance.updateFromBackend(startBalance);
-        engine = std::make_unique<Engine>(
-            typename Engine::Containers{bets, timer, winning, last10, check, store, prevBlink, wheelOption,
-                                        overlayOption, balance, &tableOverlay, &wheelOverlay},
-            RoundPorts<G>{ports, ports, ports, ports, ports, ports, ports, clock.timers()}, state);
-    }
-    ~RouletteRig()
-    {
-        engine.reset();
-        state.reset();
-    }
+    explicit RouletteContainers(TimerSource &timers) : bets(balance, timers) {}
 
+    typename Engine::Containers forEngine()
+    {
+        return {bets,      timer,       winning,       last10,  check,         store,
+                prevBlink, wheelOption, overlayOption, balance, &tableOverlay, &wheelOverlay};
+    }
     // One countdown event as the round feed hands it on.
     void count(int c) { timer.onCountdown(QJsonObject{{QStringLiteral("countdown"), c}}); }
-    // The counts from `from` down to `to`, a virtual second apart.
-    void countDown(int from, int to)
+    // A draw's number handed on by the feed (`stamp` from winning.drawArrived() when it came).
+    void handOn(const QString &number, bool fromServer, quint64 stamp)
     {
-        for (int c = from; c >= to; --c) {
-            count(c);
-            clock.advance(Millis(1000));
-        }
-    }
-    // A draw event: counted as it comes, handed on `handOnAfter` later (the feed reads the store).
-    void draw(const QString &number, Millis handOnAfter = Millis(0), bool fromServer = true)
-    {
-        const quint64 stamp = winning.drawArrived();
-        auto handOn = [this, number, fromServer, stamp] {
-            WinningNumberStateLoaded<G> loaded;
-            if constexpr (std::is_same_v<G, Game4>)
-                loaded.winningNumber = number;
-            else
-                loaded.winningNumber = number == QLatin1String("00") ? 37 : number.toInt();
-            loaded.fromServer = fromServer;
-            loaded.draw = stamp;
-            winning.emit(loaded);
-        };
-        if (handOnAfter.count() == 0)
-            handOn();
+        WinningNumberStateLoaded<G> loaded;
+        if constexpr (std::is_same_v<G, Game4>)
+            loaded.winningNumber = number;
         else
-            clock.at(handOnAfter, handOn);
+            loaded.winningNumber = number == QLatin1String("00") ? 37 : number.toInt();
+        loaded.fromServer = fromServer;
+        loaded.draw = stamp;
+        winning.emit(loaded);
     }
-    void settle() { clock.advance(Millis(5000)); }
-    const RoundFlags &flags() const { return state.flags(); }
     double staked() const { return bets.state().numberBets.total(); }
 
-    static ChecklastbetState<G> win(const QString &amount, const QString &ticket)
-    {
-        return ChecklastbetStateLoaded<G>{amount, ticket, true};
-    }
-    static ChecklastbetState<G> claimed() { return CheckLastBetLosingSoundState<G>{}; }
     // Never connects: the feed's countdown is handed to it directly.
     static socketio::Options quietSocket()
     {
@@ -221,13 +189,11 @@ struct RouletteRig {
         return options;
     }
 
-    SimClock clock;
-    RoundState<G> state{clock.timers()};
     QTemporaryDir prefsDir;
     Preferences prefs{prefsDir.filePath(QStringLiteral("prefs.json"))};
     socketio::Client socket{quietSocket()};
     BalanceCubit balance;
-    RouletteBetCubit<G> bets{balance, clock.timers()};
+    RouletteBetCubit<G> bets;
     TimerCubit<G> timer{[this] { bets.stopAllBlink(); }, socket};
     WinningNumberCubit<G> winning;
     Last10dataCubit<G> last10;
@@ -238,7 +204,60 @@ struct RouletteRig {
     OverlayOptionCubit<G> overlayOption{prefs};
     OverlayCubit<G, TableOverlay> tableOverlay;
     OverlayCubit<G, WheelOverlay> wheelOverlay;
-    ScriptedPorts<G> ports{clock, balance, store};
+};
+
+// One game's containers, engine and scripted fakes. The screen is not shown until attach().
+struct ClockFirst {
+    SimClock clock;
+};
+
+template <class G>
+struct RouletteRig : ClockFirst, RouletteContainers<G> {
+    using Engine = RouletteRoundEngine<G>;
+    using Base = RouletteContainers<G>;
+
+    explicit RouletteRig(double startBalance = 1000) : Base(clock.timers())
+    {
+        state.reset();
+        ports.backend = startBalance;
+        session().balance = startBalance;
+        this->balance.updateFromBackend(startBalance);
+        engine = std::make_unique<Engine>(
+            this->forEngine(), RoundPorts<G>{ports, ports, ports, ports, ports, ports, ports, clock.timers()}, state);
+    }
+    ~RouletteRig()
+    {
+        engine.reset();
+        state.reset();
+    }
+
+    // The counts from `from` down to `to`, a virtual second apart.
+    void countDown(int from, int to)
+    {
+        for (int c = from; c >= to; --c) {
+            this->count(c);
+            clock.advance(Millis(1000));
+        }
+    }
+    // A draw event: counted as it comes, handed on `handOnAfter` later (the feed reads the store).
+    void draw(const QString &number, Millis handOnAfter = Millis(0), bool fromServer = true)
+    {
+        const quint64 stamp = this->winning.drawArrived();
+        if (handOnAfter.count() == 0)
+            this->handOn(number, fromServer, stamp);
+        else
+            clock.at(handOnAfter, [this, number, fromServer, stamp] { this->handOn(number, fromServer, stamp); });
+    }
+    void settle() { clock.advance(Millis(5000)); }
+    const RoundFlags &flags() const { return state.flags(); }
+
+    static ChecklastbetState<G> win(const QString &amount, const QString &ticket)
+    {
+        return ChecklastbetStateLoaded<G>{amount, ticket, true};
+    }
+
+    RoundState<G> state{clock.timers()};
+    ScriptedPorts<G> ports{clock, this->balance, this->store};
     std::unique_ptr<Engine> engine;
 };
 

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "core/games.h"
 #include "core/session.h"
 #include "core/timersource.h"
@@ -61,8 +62,8 @@ private Q_SLOTS:
         balance = std::make_unique<BalanceCubit>();
         setBalance(10000);
         timers = std::make_unique<VirtualTimerSource>();
-        roundFlags<Game3>() = {};
-        roundFlags<Game4>() = {};
+        roundState<Game3>().reset();
+        roundState<Game4>().reset();
         g3 = std::make_unique<Game3Cubit>(*balance, *timers);
         g4 = std::make_unique<game4Cubit>(*balance, *timers);
         deltas.clear();
@@ -83,8 +84,8 @@ private Q_SLOTS:
         g4.reset();
         balance.reset();
         timers.reset();
-        roundFlags<Game3>() = {};
-        roundFlags<Game4>() = {};
+        roundState<Game3>().reset();
+        roundState<Game4>().reset();
     }
 
     void wait(int ms) { timers->advance(std::chrono::milliseconds(ms)); }
@@ -608,10 +609,10 @@ private Q_SLOTS:
         else
             key = pressDown(kind);
         wait(closeAt);
-        (takePending ? roundFlags<Game3>().takePending : roundFlags<Game3>().betsLocked) = true;
+        (takePending ? roundFlagsStorage<Game3>().takePending : roundFlagsStorage<Game3>().betsLocked) = true;
         wait(100);
         QCOMPARE(timers->activeTimers(), 0);
-        (takePending ? roundFlags<Game3>().takePending : roundFlags<Game3>().betsLocked) = false;
+        (takePending ? roundFlagsStorage<Game3>().takePending : roundFlagsStorage<Game3>().betsLocked) = false;
         wait(1000);
         QCOMPARE(g3->state().numberBets.value(key), 10 * chips);
         QCOMPARE(session().balance, 10000.0 - 10 * chips);
@@ -621,7 +622,7 @@ private Q_SLOTS:
     {
         g4->handleGroupTapDown(2003);
         wait(350);
-        roundFlags<Game4>().betsLocked = true;
+        roundFlagsStorage<Game4>().betsLocked = true;
         wait(500);
         QCOMPARE(g4->state().numberBets.value(groupKey(2003)), 20);
         QCOMPARE(timers->activeTimers(), 0);

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "core/session.h"
 #include "core/timersource.h"
 #include "net/livebetsocketservice.h"
@@ -40,7 +41,7 @@ struct Rig {
 
     explicit Rig(bool show = true)
     {
-        roundFlags<G>() = {};
+        roundState<G>().reset();
         session().screenWidth = 1920;
         session().screenHeight = 1080;
         balance.updateBalance(100000);
@@ -56,7 +57,7 @@ struct Rig {
     ~Rig()
     {
         delete table; // before the containers it calls
-        roundFlags<G>() = {};
+        roundState<G>().reset();
     }
 
     // Game3: the bottom 0.42 of the screen; Game4: 0.22 W, 0.14 H, 0.75 W × 0.6 H.
@@ -390,7 +391,7 @@ private Q_SLOTS:
                                        centreOf([](auto &u) { return tl::columnSpot(u, 0); }), grid(0, 1.0)};
         auto run = [&](auto &rig) {
             rig.setCountdown(countdown);
-            auto &flags = roundFlags<typename std::remove_cvref_t<decltype(rig)>::Game>();
+            auto &flags = roundFlagsStorage<typename std::remove_cvref_t<decltype(rig)>::Game>();
             flags.betsLocked = locked;
             flags.takePending = takePending;
             bool highlighted = false;

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "awaittask.h"
 #include "net/backendorigin.h"
 #include "core/session.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         BalanceCubit balance;
         balance.updateBalance(300);
         CountingAuth auth;
-        roundFlags<Game1>() = RoundFlags{};
+        roundState<Game1>().reset();
         try {
             test::awaitTask(Game1BetPlaceData::send(WheelBets{{"2", 10}}, auth, store, balance));
             QFAIL("must fail");

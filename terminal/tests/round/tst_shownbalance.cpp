@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "core/session.h"
 #include "net/livebetsocketservice.h"
 #include "account/balancecubit.h"
@@ -23,8 +24,8 @@ class TestShownBalance : public QObject {
         {
             session() = Session{};
             session().userid = 7;
-            roundFlags<Game1>() = {};
-            roundFlags<Game3>() = {};
+            roundState<Game1>().reset();
+            roundState<Game3>().reset();
             LiveBetSocketService::setSender([](const QString &, const QJsonObject &) {});
             balance.updateFromBackend(1000);
             wheel.selectChip(10);

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "core/session.h"
 #include "net/livebetsocketservice.h"
 #include "round/prevblinkcubit.h"
@@ -41,8 +42,8 @@ struct Table {
         session() = Session{};
         session().userid = 42;
         session().balance = startBalance;
-        roundFlags<Game1>() = RoundFlags{};
-        roundFlags<Game2>() = RoundFlags{};
+        roundState<Game1>().reset();
+        roundState<Game2>().reset();
         LiveBetSocketService::setSender([this](const QString &event, const QJsonObject &payload) {
             QCOMPARE(event, QStringLiteral("liveDataForBet"));
             QCOMPARE(payload.value(QStringLiteral("userId")).toInt(), 42);
@@ -225,16 +226,16 @@ private Q_SLOTS:
         QString number = QStringLiteral("7");
         t.stake(QStringLiteral("3"), 100);
         if (setup == QLatin1String("betsLocked"))
-            roundFlags<Game1>().betsLocked = true;
+            roundFlagsStorage<Game1>().betsLocked = true;
         else if (setup == QLatin1String("takePending"))
-            roundFlags<Game1>().takePending = true;
+            roundFlagsStorage<Game1>().takePending = true;
         else if (setup == QLatin1String("overLimit"))
             t.stake(number, 5000);
         else if (setup == QLatin1String("balance"))
             session().balance = 9;
         else if (setup == QLatin1String("lockedOverLimit")) {
             t.stake(number, 5000);
-            roundFlags<Game1>().betsLocked = true;
+            roundFlagsStorage<Game1>().betsLocked = true;
         } else if (setup == QLatin1String("badNumber"))
             number = QStringLiteral("10");
         else if (setup == QLatin1String("zeroChip"))
@@ -282,14 +283,14 @@ private Q_SLOTS:
     void gamesAreSeparate()
     {
         Table t(1000);
-        roundFlags<Game2>().betsLocked = true;
+        roundFlagsStorage<Game2>().betsLocked = true;
         t.game1.placeBet(QStringLiteral("1"));
         t.game2.placeBet(QStringLiteral("1"));
         QCOMPARE(t.game1.state().totalAmount, 10);
         QCOMPARE(t.game2.state().totalAmount, 0);
 
-        roundFlags<Game2>() = RoundFlags{};
-        roundFlags<Game1>().takePending = true;
+        roundState<Game2>().reset();
+        roundFlagsStorage<Game1>().takePending = true;
         t.clearRecords();
         t.game2.selectChip(50);
         t.game2.placeBet(QStringLiteral("8"));
@@ -310,8 +311,8 @@ private Q_SLOTS:
     {
         Table t(1000);
         t.game1.placeBet(QStringLiteral("2"));
-        roundFlags<Game1>().betsLocked = true;
-        roundFlags<Game1>().takePending = true;
+        roundFlagsStorage<Game1>().betsLocked = true;
+        roundFlagsStorage<Game1>().takePending = true;
         t.game1.selectChip(100);
         QCOMPARE(t.game1.state().currentChipValue, 100);
         t.game1.cancelPrevious();

@@ -1,3 +1,4 @@
+#include "round/roundstate.h"
 #include "app/containers.h"
 #include "core/registry.h"
 #include "core/session.h"
@@ -58,8 +59,8 @@ private Q_SLOTS:
     void registryHoldsOneOfEach()
     {
         session() = Session{};
-        roundFlags<Game1>() = RoundFlags{};
-        roundFlags<Game2>() = RoundFlags{};
+        roundState<Game1>().reset();
+        roundState<Game2>().reset();
         Registry registry;
         registerContainers(registry);
 

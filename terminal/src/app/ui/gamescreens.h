@@ -2,7 +2,9 @@
 
 namespace tarvo {
 
-// Hands the lobby the screens its four game cards open.
-void installGameScreens();
+class RouletteEngines;
+
+// Hands the lobby the screens its four game cards open; the roulette screens draw `roulette`'s engines.
+void installGameScreens(RouletteEngines &roulette);
 
 } // namespace tarvo

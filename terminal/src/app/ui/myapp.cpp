@@ -47,7 +47,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     registerContainers(registry_);
-    installGameScreens();
+    installGameScreens(rouletteEngines_);
     Registry::setCurrent(&registry_);
 
     navigator_ = new Navigator(this);

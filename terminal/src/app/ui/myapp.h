@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rouletteengines.h"
 #include "core/registry.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ public:
 
     const MyAppState &appState() const { return state_; }
     Registry &registry() { return registry_; }
+    RouletteEngines &rouletteEngines() { return rouletteEngines_; }
     Navigator *navigator() const { return navigator_; }
 
     void fallbackToLogin();
@@ -47,6 +49,8 @@ private:
 
     MyAppState state_;
     Registry registry_;
+    // After the registry: the engines go first.
+    RouletteEngines rouletteEngines_{registry_};
     Navigator *navigator_ = nullptr;
     QTimer settleTimer_;
     bool socketSetUpStarted_ = false;

@@ -322,7 +322,8 @@ template <class G>
 void RouletteRoundEngine<G>::betokHandler()
 {
     c_.bets.stopAllBlink();
-    if (flags().betsLocked || flags().takePending || flags().betOkBusy)
+    // A table sent already goes once: only its refusal makes it the table's to send again.
+    if (flags().betsLocked || flags().takePending || flags().betOkBusy || !c_.bets.stakes().isOpen())
         return;
     NumberAmounts bets = c_.bets.getNumberAmountsMap();
     if (!(bets.total() > 0))
@@ -370,14 +371,15 @@ QCoro::Task<> RouletteRoundEngine<G>::sendTicket(NumberAmounts bets)
     case TicketOutcome::Kind::Unknown:
         // No proof either way: the stakes stay locked until the next check settles them.
         logError(outcome.message + QStringLiteral(" (outcome unknown)"), source<G>("betokHandler"));
-        round_.unknownOutcome = stakes.outcomeUnknown();
+        if (stakes.outcomeUnknown())
+            round_.unknownSinceCheck = round_.checksStarted;
         showFailure(outcome.message);
         break;
     }
     changed();
     // A check answered while the ticket was out: its answer counts now that the reply is in.
-    if (std::optional<ChecklastbetState<G>> result = std::exchange(round_.resultAfterReply, std::nullopt))
-        onResult(*result);
+    if (auto result = std::exchange(round_.resultAfterReply, std::nullopt))
+        onResult(result->first, result->second);
 }
 
 template <class G>
@@ -392,12 +394,13 @@ template <class G>
 QCoro::Task<> RouletteRoundEngine<G>::runCheck()
 {
     const Life life = alive_;
+    const quint64 seq = ++round_.checksStarted;
     QCoro::Task<std::optional<ChecklastbetState<G>>> check = ports_.queries.checkLastBet();
     const std::optional<ChecklastbetState<G>> result = co_await std::move(check);
     if (life.expired())
         co_return;
     if (result && !std::holds_alternative<ChecklastbetStateInitial<G>>(*result)) {
-        onResult(*result);
+        onResult(*result, seq);
         co_return;
     }
     // The check failed or found nothing: betting opens as 54 would open it.
@@ -410,18 +413,20 @@ void RouletteRoundEngine<G>::releaseCheckHold()
 {
     round_.holdForCheck = false;
     round_.entryLock = false;
+    // Stakes the backend may hold stay closed until a check that answers settles them.
     const std::optional<int> c = countdown();
-    if (!round_.ticket && !flags().takePending && (!c || (*c >= Traits::lockBelow && *c <= 54)))
+    if (!round_.ticket && !c_.bets.stakes().awaitsCheck() && !flags().takePending
+        && (!c || (*c >= Traits::lockBelow && *c <= 54)))
         state_.openBets();
     onBets(c_.bets.state());
     changed();
 }
 
 template <class G>
-void RouletteRoundEngine<G>::onResult(const ChecklastbetState<G> &result)
+void RouletteRoundEngine<G>::onResult(const ChecklastbetState<G> &result, quint64 check)
 {
     if (round_.ticket) {
-        round_.resultAfterReply = result;
+        round_.resultAfterReply = std::pair(result, check);
         return;
     }
     const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&result);
@@ -431,8 +436,19 @@ void RouletteRoundEngine<G>::onResult(const ChecklastbetState<G> &result)
     round_.holdForCheck = false;
     round_.entryLock = false;
     c_.bets.stakes().checkAnswered();
-    // A ticket of unknown outcome is settled now: the balance is read again.
-    if (std::exchange(round_.unknownOutcome, false)) {
+    // A ticket of unknown outcome is settled now, a claim has landed by now, or the backend names a
+    // ticket this terminal holds no id of (stored after the terminal gave up on it): the balance is
+    // read again.
+    const bool claimLanded = round_.claimed && !(loaded && isWin(*loaded) && loaded->ticketId == *round_.claimed);
+    if (claimLanded)
+        round_.claimed.reset();
+    const auto *held = std::get_if<StoreTicketLoaded>(&c_.store.state());
+    const bool strange = loaded && !loaded->ticketId.isEmpty() && (!held || held->ticketId != loaded->ticketId)
+                         && !(round_.win && round_.win->ticketId == loaded->ticketId);
+    const bool settlesUnknown = round_.unknownSinceCheck && check > *round_.unknownSinceCheck;
+    if (settlesUnknown)
+        round_.unknownSinceCheck.reset();
+    if (settlesUnknown || claimLanded || strange) {
         QCoro::Task<> read = ports_.balance.readAgain();
         runDetached(std::move(read));
     }
@@ -553,6 +569,7 @@ void RouletteRoundEngine<G>::takeButtonHandler()
         return;
     const QString ticketId = round_.win->ticketId;
     round_.win.reset();
+    round_.claimed = ticketId;
     QCoro::Task<> claim = ports_.claim.claim(ticketId);
     runDetached(std::move(claim));
     c_.bets.resetStateAfterBetPlace();

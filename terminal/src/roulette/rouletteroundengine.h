@@ -56,10 +56,15 @@ struct RouletteRound {
     bool numberArrived = false;     // this round's number came
     bool spinWaiting = false;       // 0 passed before it came
     std::optional<Ticket> ticket;   // in flight
-    bool unknownOutcome = false;    // sent, no proof either way: the next check settles it
+    // Sent with no proof either way: a check started after that settles it.
+    std::optional<quint64> unknownSinceCheck;
+    quint64 checksStarted = 0;
+    // The ticket Take claimed: once a check no longer offers it, the claim has landed and the
+    // balance is read again (an answer lost or late may have hidden the payout).
+    std::optional<QString> claimed;
     bool holdForCheck = false;      // betting waits for a last-bet check to answer
     // A check's answer that came while this round's ticket was out: it waits for the reply.
-    std::optional<ChecklastbetState<G>> resultAfterReply;
+    std::optional<std::pair<ChecklastbetState<G>, quint64>> resultAfterReply;
     bool entryLock = false;         // that hold was the screen entry's
     std::optional<Win> win;
     bool betOkBlinks = false;
@@ -138,7 +143,7 @@ private:
 
     void run(RouletteStep step, int c);
     void onBets(const RouletteBetState<G> &bets);
-    void onResult(const ChecklastbetState<G> &result);
+    void onResult(const ChecklastbetState<G> &result, quint64 check);
     void onWin(const QString &ticketId);
     void onResults(const Last10dataState<G> &results);
     void onOverlayOption(bool on);

@@ -103,9 +103,22 @@ public:
                 second(c, false);
             c = 60;
         }
-        for (; c >= 45; --c)
+        for (; c >= 45; --c) {
             second(c, false);
+            // After the draw, before the next check's results put the wheel right anyway.
+            if (c == 55)
+                wheelAfterDraw_ = wheelProblem();
+        }
         s_.runUntil(s_.now() + Millis(20000));
+    }
+
+    // I3: the wheel rests on the last drawn number, or on a win's that waits for Take.
+    QString wheelProblem() const
+    {
+        const QString wanted = stored_ ? *stored_ : lastDrawn_;
+        if (numberOfTimeline<G>(lastTimeline_) == wanted)
+            return {};
+        return QStringLiteral("I3: wheel on %1 (%2), wanted %3").arg(numberOfTimeline<G>(lastTimeline_), lastTimeline_, wanted);
     }
 
     // The invariants at rest; empty when all hold.
@@ -127,10 +140,10 @@ public:
                 .arg(c_.balance.shownBalance())
                 .arg(backend_.balance())
                 .arg(c_.bets.stakes().unheld());
-        // I3: the wheel rests on the last drawn number, or on a win's that waits for Take.
-        const QString wanted = stored_ ? *stored_ : lastDrawn_;
-        if (numberOfTimeline<G>(lastTimeline_) != wanted)
-            return QStringLiteral("I3: wheel on %1 (%2), wanted %3").arg(numberOfTimeline<G>(lastTimeline_), lastTimeline_, wanted);
+        if (!wheelAfterDraw_.isEmpty())
+            return wheelAfterDraw_ + QStringLiteral(" (at 55)");
+        if (const QString wheel = wheelProblem(); !wheel.isEmpty())
+            return wheel;
         // I4: open in the betting window unless a win waits for Take.
         if (state_.flags().betsLocked && !state_.flags().takePending)
             return QStringLiteral("I4: betting closed at 45 with no win waiting");
@@ -381,6 +394,7 @@ private:
     int keys_ = 0;
     std::map<QString, quint64> tableOfKey_;
     QString shownMismatch_;
+    QString wheelAfterDraw_;
     bool faults_ = true;
     bool shown_ = false;
     int count_ = 60;

@@ -11,13 +11,12 @@
 #include "roulette/rouletteroundengine.h"
 #include "round/roundports.h"
 #include "round/roundstate.h"
+#include "roundsim.h"
 
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,32 +24,17 @@
 
 namespace tarvo::test {
 
-// Virtual time and a way for a fake to wait in it. Timers stay until the clock goes: a timer's
-// callback resumes a coroutine that may end, and a timer must not be destroyed by its own callback.
+// Virtual time for a rig: the simulator's clock with one fixed seed (the rig's fakes choose nothing).
 class SimClock {
 public:
-    struct Delay {
-        SimClock &clock;
-        Millis ms;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { clock.at(ms, [h] { h.resume(); }); }
-        void await_resume() const noexcept {}
-    };
-
-    VirtualTimerSource &timers() { return timers_; }
-    Delay after(Millis ms) { return Delay{*this, ms}; }
-    void at(Millis ms, std::function<void()> fn)
-    {
-        auto timer = timers_.createTimer(std::move(fn));
-        timer->start(ms, false);
-        spent_.push_back(std::move(timer));
-    }
-    void advance(Millis by) { timers_.advance(by); }
-    Millis now() const { return timers_.now(); }
+    VirtualTimerSource &timers() { return schedule_.timers(); }
+    auto after(Millis ms) { return schedule_.wait(ms); }
+    void at(Millis ms, std::function<void()> fn) { schedule_.after(ms, std::move(fn)); }
+    void advance(Millis by) { schedule_.runUntil(schedule_.now() + by); }
+    Millis now() const { return schedule_.now(); }
 
 private:
-    VirtualTimerSource timers_;
-    std::vector<std::unique_ptr<SourceTimer>> spent_;
+    sim::Schedule schedule_{0};
 };
 
 // The round's collaborators as a test scripts them. Each answer waits `delay` of virtual time.

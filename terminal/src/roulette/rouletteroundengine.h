@@ -129,6 +129,8 @@ public:
     // Events (the containers hand them on while the screen shows; tests call them directly).
     void onCountdown(int c);
     void onDrawNumber(const WinningNumberStateLoaded<G> &draw);
+    // A last-bet check's answer, as of the latest check started.
+    void onCheckAnswer(const ChecklastbetState<G> &answer) { onResult(answer, round_.checksStarted); }
 
     QString messageText() const;
     std::optional<int> countdown() const;

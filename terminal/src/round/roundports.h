@@ -19,11 +19,12 @@ namespace tarvo {
 struct TicketOutcome {
     enum class Kind { Accepted, Refused, Unknown };
     Kind kind = Kind::Accepted;
-    QString message; // why it was not placed
+    QString message;  // why it was not placed
+    QString ticketId; // of an accepted ticket, when its reply named it
 
-    static TicketOutcome accepted() { return {}; }
-    static TicketOutcome refused(QString why) { return {Kind::Refused, std::move(why)}; }
-    static TicketOutcome unknown(QString why) { return {Kind::Unknown, std::move(why)}; }
+    static TicketOutcome accepted(QString id = {}) { return {Kind::Accepted, {}, std::move(id)}; }
+    static TicketOutcome refused(QString why) { return {Kind::Refused, std::move(why), {}}; }
+    static TicketOutcome unknown(QString why) { return {Kind::Unknown, std::move(why), {}}; }
 };
 
 // Sends one table as one ticket (one idempotency key, its repeats included). On acceptance the

@@ -89,7 +89,7 @@ private Q_SLOTS:
         const QSize size = test::FrameCheck::kSize;
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
-        auto *screen = new Game1Screen;
+        auto *screen = new Game1Screen(app->roundEngines().wheel<Game1>());
         app->navigator()->push(screen);
         QTRY_VERIFY(screen->wheelWidget()->isShowingArtboard());
         auto &player = Gam11riveManager::instance();
@@ -118,7 +118,7 @@ private Q_SLOTS:
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
         lookup<TimerCubit<Game3>>().onCountdown(QJsonObject{{"countdown", 38}});
-        auto *screen = new Game3Screen(app->rouletteEngines().engine<Game3>());
+        auto *screen = new Game3Screen(app->roundEngines().roulette<Game3>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QTRY_VERIFY(!screen->isAnimating());

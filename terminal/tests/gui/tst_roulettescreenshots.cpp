@@ -88,7 +88,7 @@ class TestRouletteScreenshots : public QObject {
             loadResults<G>({"32", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
         else
             loadResults<G>({"00", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
-        auto *screen = new ScreenOf<G>(app->rouletteEngines().engine<G>());
+        auto *screen = new ScreenOf<G>(app->roundEngines().roulette<G>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         placeStakes<G>();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "round/roundstate.h"
+#include "round/timercubit.h"
+#include "wheel/wheelroundengine.h"
 #include "app/ui/myapp.h"
 #include "widgets/navigator.h"
 #include "apphost.h"
@@ -117,10 +119,15 @@ class WheelScreenCases {
         int numbers = 0;
         const auto counted = lookup<WinningNumberCubit<G>>().listen([&numbers](const auto &) { ++numbers; });
         const QJsonValue reply = backend_.hook("POST", "/test/tick-rounds", {{"count", now - target}});
-        if (reply.toObject().value("data").toObject().value("countdown").toInt() != (target == 0 ? 60 : target))
+        if (reply.toObject().value("data").toObject().value("countdown").toInt() != (target == 0 ? 60 : target)) {
+            qWarning() << "stepTo" << target << "from" << now << "the backend answered" << reply;
             return false;
-        return QTest::qWaitFor([&] { return shownCountdown() == target && (target != 0 || !number || numbers > 0); },
-                               10000);
+        }
+        if (QTest::qWaitFor([&] { return shownCountdown() == target && (target != 0 || !number || numbers > 0); }, 10000))
+            return true;
+        qWarning() << "stepTo" << target << "from" << now << "the screen shows" << shownCountdown().value_or(-1)
+                   << "numbers" << numbers;
+        return false;
     }
 
     // Stops the clock at a count in [low, high], one step at least so that the screen has it.
@@ -195,6 +202,7 @@ class WheelScreenCases {
     void resetGame()
     {
         roundState<G>().reset();
+        app_->roundEngines().wheel<G>().reset();
         auto &bets = lookup<WheelBetCubit<G>>();
         bets.clearCurrentBetsAfterBetOk();
         bets.stakes().checkStarted();
@@ -302,8 +310,10 @@ public:
     // The round clock stands between and in the cases; they step it to the counts they need.
     void init()
     {
-        pauseRounds();
+        // The terminal follows the standing clock's count (a case may have sent it others).
+        const int standing = pauseRounds();
         resetGame();
+        sendCountdown(standing);
         test::awaitTask(GameBlockDBHelper::deleteByKey(QString(G::blockKey)));
     }
 
@@ -389,10 +399,10 @@ public:
             // A hold: one chip every 100 ms from 350 ms after the press until the release.
             CustomPressDetector *seven = screen->bettingScreen()->detector("7");
             QTest::mousePress(seven, Qt::LeftButton);
-            QTRY_VERIFY(screen->flow().isHolding("7"));
+            QTRY_VERIFY(screen->engine().isHolding("7"));
             QTRY_VERIFY(bets.state().bets.value("7") >= 150);
             QTest::mouseRelease(seven, Qt::LeftButton);
-            QVERIFY(!screen->flow().isHolding("7"));
+            QVERIFY(!screen->engine().isHolding("7"));
             const WheelBets staked = bets.state().bets;
             QTest::qWait(300);
             QCOMPARE(bets.state().bets, staked); // no chip after the release
@@ -878,6 +888,7 @@ public:
             // the entry's check shows the win again.
             closeGame(screen);
             roundState<G>().reset();
+            app_->roundEngines().wheel<G>().reset();
             RiveManager<G>::instance().playTimeline(QString::number((winner + 2) % 10).repeated(2));
             QVERIFY(pauseBetween(20, 45));
             screen = openGame();

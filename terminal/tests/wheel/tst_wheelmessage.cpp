@@ -1,4 +1,4 @@
-#include "wheel/wheelroundflow.h"
+#include "wheel/wheelroundengine.h"
 
 #include <QtTest>
 

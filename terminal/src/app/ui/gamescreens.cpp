@@ -1,23 +1,24 @@
 #include "app/ui/gamescreens.h"
 
-#include "app/rouletteengines.h"
-
+#include "app/roundengines.h"
 #include "lobby/ui/gamecards.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
 #include "wheel/ui/wheelscreen.h"
+#include "roulette/rouletteroundengine.h"
+#include "wheel/wheelroundengine.h"
 
 namespace tarvo {
 
 // The one place a game screen is attached to its lobby card, in card order (Game1..Game4).
 // An empty factory leaves the card reading "Coming Soon".
-void installGameScreens(RouletteEngines &roulette)
+void installGameScreens(RoundEngines &engines)
 {
     setGameScreens({
-        [] { return new Game1Screen; },
-        [] { return new Game2Screen; },
-        [&roulette] { return new Game3Screen(roulette.engine<Game3>()); },
-        [&roulette] { return new game4Screen(roulette.engine<Game4>()); },
+        [&engines] { return new Game1Screen(engines.wheel<Game1>()); },
+        [&engines] { return new Game2Screen(engines.wheel<Game2>()); },
+        [&engines] { return new Game3Screen(engines.roulette<Game3>()); },
+        [&engines] { return new game4Screen(engines.roulette<Game4>()); },
     });
 }
 

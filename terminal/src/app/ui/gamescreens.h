@@ -2,9 +2,10 @@
 
 namespace tarvo {
 
-class RouletteEngines;
+class RoundEngines;
 
-// Hands the lobby the screens its four game cards open; the roulette screens draw `roulette`'s engines.
-void installGameScreens(RouletteEngines &roulette);
+// Hands the lobby the screens its four game cards open; each game screen is a view of its game's
+// engine in `engines`.
+void installGameScreens(RoundEngines &engines);
 
 } // namespace tarvo

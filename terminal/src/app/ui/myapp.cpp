@@ -47,7 +47,8 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     registerContainers(registry_);
-    installGameScreens(rouletteEngines_);
+    engines_ = std::make_unique<RoundEngines>(registry_);
+    installGameScreens(*engines_);
     Registry::setCurrent(&registry_);
 
     navigator_ = new Navigator(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/rouletteengines.h"
+#include "app/roundengines.h"
 #include "core/registry.h"
 
 #include <QPointer>
@@ -30,7 +30,7 @@ public:
 
     const MyAppState &appState() const { return state_; }
     Registry &registry() { return registry_; }
-    RouletteEngines &rouletteEngines() { return rouletteEngines_; }
+    RoundEngines &roundEngines() { return *engines_; }
     Navigator *navigator() const { return navigator_; }
 
     void fallbackToLogin();
@@ -50,7 +50,7 @@ private:
     MyAppState state_;
     Registry registry_;
     // After the registry: the engines go first.
-    RouletteEngines rouletteEngines_{registry_};
+    std::unique_ptr<RoundEngines> engines_;
     Navigator *navigator_ = nullptr;
     QTimer settleTimer_;
     bool socketSetUpStarted_ = false;

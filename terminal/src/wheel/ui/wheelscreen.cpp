@@ -4,6 +4,8 @@
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
+#include "round/timercubit.h"
+#include "wheel/spinwheelcubit.h"
 #include "services/animation/rivemanagers.h"
 #include "account/balancecubit.h"
 #include "reports/ui/reportbygameid.h"
@@ -70,8 +72,8 @@ std::map<QString, int> stakesOf(const WheelBets &bets)
 } // namespace
 
 template <WheelGame G>
-WheelScreen<G>::WheelScreen(QWidget *parent)
-    : QWidget(parent), look_(wheelLook<G>()), flow_(std::make_unique<WheelRoundFlow<G>>(*this)),
+WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent)
+    : QWidget(parent), look_(wheelLook<G>()), engine_(engine),
       background_(loadAssetPixmap(look_.asset(look_.background)))
 {
     setObjectName(QString(G::name) + QStringLiteral("Screen"));
@@ -83,8 +85,9 @@ WheelScreen<G>::WheelScreen(QWidget *parent)
         showMessage();
     });
 
-    flow_->enter(this);
-    // Built bottom to top; each view starts listening as it is built.
+    engine_.attach(*this);
+    lookup<SpinWheelCubit<G>>().initController(this);
+    // Built bottom to top. The round's steps do not depend on this order: the engine runs them.
     if constexpr (WheelTraits<G>::wheelStepsFirst) {
         buildTopPanel();
         buildJokers();
@@ -109,11 +112,18 @@ WheelScreen<G>::WheelScreen(QWidget *parent)
 }
 
 template <WheelGame G>
+bool WheelScreen<G>::wheelShown() const
+{
+    return !WheelTraits<G>::wheelWaitsForPlayer || wheelListening_;
+}
+
+template <WheelGame G>
 WheelScreen<G>::~WheelScreen()
 {
     *alive_ = false;
-    flow_->dispose();
-    // The views go before the flow: a press detector that ends a hold calls into the flow.
+    // Detached first: a press detector that ends a hold as it goes calls into the engine, which
+    // must not draw on views being deleted.
+    engine_.detach();
     const QList<QWidget *> views = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     qDeleteAll(views);
 }
@@ -129,7 +139,7 @@ QCoro::Task<> WheelScreen<G>::initializePlayer()
         if (alive.expired())
             co_return;
         wheel_->showArtboard(player.artboard());
-        listenWheel();
+        wheelListening_ = true;
     } else {
         // Shown at once; the artboard appears when the player has it.
         auto init = player.initialize();
@@ -147,25 +157,14 @@ void WheelScreen<G>::buildWheel()
     if constexpr (!WheelTraits<G>::wheelWaitsForPlayer) {
         if (RiveManager<G>::instance().isInitialized())
             wheel_->showArtboard(RiveManager<G>::instance().artboard());
-        listenWheel();
     }
-}
-
-template <WheelGame G>
-void WheelScreen<G>::listenWheel()
-{
-    WheelRoundFlow<G> *flow = flow_.get();
-    flow->timer().listen(wheel_, [flow](const TimerState<G> &state) {
-        if (const auto c = countdownOf<G>(state))
-            flow->wheelStep(*c);
-    });
 }
 
 template <WheelGame G>
 void WheelScreen<G>::buildTopPanel()
 {
-    WheelRoundFlow<G> *flow = flow_.get();
-    topPanel_ = new TopPanel(look_, [flow] { flow->onInfo(); }, [flow] { flow->onClose(); }, this);
+    WheelRoundEngine<G> *engine = &engine_;
+    topPanel_ = new TopPanel(look_, [engine] { engine->onInfo(); }, [engine] { engine->onClose(); }, this);
     topPanel_->setObjectName(G::index == 1 ? QStringLiteral("TopPanel") : QStringLiteral("Game2TopPanel"));
     TopPanel *panel = topPanel_;
     panel->setText(TopPanel::User, session().loggedInUsername);
@@ -178,7 +177,7 @@ void WheelScreen<G>::buildTopPanel()
     auto &draw = lookup<DrawtimeDateCubit<G>>();
     panel->setText(TopPanel::Draw, drawText<G>(draw.state()));
     draw.listen(panel, [panel](const DrawtimeDateState<G> &s) { panel->setText(TopPanel::Draw, drawText<G>(s)); });
-    auto &check = flow->checkLastBet();
+    auto &check = engine->checkLastBet();
     panel->setText(TopPanel::Win, winText<G>(check.state()));
     check.listen(panel, [panel](const ChecklastbetState<G> &s) { panel->setText(TopPanel::Win, winText<G>(s)); });
 }
@@ -215,13 +214,9 @@ void WheelScreen<G>::buildLastResults()
                               }},
                    s);
     };
-    auto &results = flow_->last10();
+    auto &results = lookup<Last10dataCubit<G>>();
     show(results.state());
-    WheelRoundFlow<G> *flow = flow_.get();
-    results.listen(view, [show, flow](const Last10dataState<G> &s) {
-        show(s);
-        flow->onLast10(s);
-    });
+    results.listen(view, show);
 }
 
 template <WheelGame G>
@@ -230,17 +225,19 @@ void WheelScreen<G>::buildMessagebox()
     message_ = new Messagebox(look_, this);
     message_->setObjectName(G::index == 1 ? QStringLiteral("Game1Messagebox") : QStringLiteral("Game2Messagebox"));
     showMessage();
-    flow_->timer().listen(message_, [this](const TimerState<G> &) { showMessage(); });
+    lookup<TimerCubit<G>>().listen(message_, [this](const TimerState<G> &) { showMessage(); });
 }
 
 template <WheelGame G>
 void WheelScreen<G>::showMessage()
 {
+    if (!message_)
+        return;
     if (!failure_.isEmpty()) {
         message_->setText(failure_);
         return;
     }
-    message_->setText(wheelMessage(countdownOf<G>(flow_->timer().state()), roundFlags<G>()));
+    message_->setText(wheelMessage(countdownOf<G>(lookup<TimerCubit<G>>().state()), engine_.flags()));
 }
 
 template <WheelGame G>
@@ -257,62 +254,51 @@ void WheelScreen<G>::buildTimer()
     timer_ = new TimerWidget(this);
     timer_->setObjectName(G::index == 1 ? QStringLiteral("TimerWidget") : QStringLiteral("Game2TimerWidget"));
     TimerWidget *view = timer_;
-    WheelRoundFlow<G> *flow = flow_.get();
-    view->setCountdown(countdownOf<G>(flow->timer().state()));
-    flow->timer().listen(view, [view, flow](const TimerState<G> &s) {
-        const auto c = countdownOf<G>(s);
-        view->setCountdown(c);
-        if (c)
-            flow->timerStep(*c);
-    });
+    auto &timer = lookup<TimerCubit<G>>();
+    view->setCountdown(countdownOf<G>(timer.state()));
+    timer.listen(view, [view](const TimerState<G> &s) { view->setCountdown(countdownOf<G>(s)); });
 }
 
 template <WheelGame G>
 void WheelScreen<G>::buildChips()
 {
-    WheelRoundFlow<G> *flow = flow_.get();
-    chips_ = new SelectCurrentChip(look_, [flow](int value) { flow->onChip(value); }, this);
+    WheelRoundEngine<G> *engine = &engine_;
+    chips_ = new SelectCurrentChip(look_, [engine](int value) { engine->onChip(value); }, this);
     chips_->setObjectName(G::index == 1 ? QStringLiteral("SelectCurrentChip") : QStringLiteral("Game2SelectCurrentChip"));
     SelectCurrentChip *view = chips_;
-    view->setSelected(flow->bets().state().currentChipValue);
-    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setSelected(s.currentChipValue); });
+    view->setSelected(engine->bets().state().currentChipValue);
+    engine->bets().listen(view, [view](const WheelBetState<G> &s) { view->setSelected(s.currentChipValue); });
 }
 
 template <WheelGame G>
 void WheelScreen<G>::buildTake()
 {
-    WheelRoundFlow<G> *flow = flow_.get();
-    take_ = new TakeAndBettotalWidget(look_, takeBlink_, [flow] { flow->takeButtonHandler(); }, this);
+    WheelRoundEngine<G> *engine = &engine_;
+    take_ = new TakeAndBettotalWidget(look_, takeBlink_, [engine] { engine->takeButtonHandler(); }, this);
     take_->setObjectName(G::index == 1 ? QStringLiteral("TakeAndBettotalWidget")
                                        : QStringLiteral("Game2TakeAndBettotalWidget"));
     TakeAndBettotalWidget *view = take_;
-    view->setTotal(flow->bets().state().totalAmount);
-    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setTotal(s.totalAmount); });
-    flow->checkLastBet().listen(view, [flow](const ChecklastbetState<G> &s) { flow->onCheckLastBet(s); });
+    view->setTotal(engine->bets().state().totalAmount);
+    engine->bets().listen(view, [view](const WheelBetState<G> &s) { view->setTotal(s.totalAmount); });
 }
 
 template <WheelGame G>
 void WheelScreen<G>::buildButtons()
 {
-    WheelRoundFlow<G> *flow = flow_.get();
+    WheelRoundEngine<G> *engine = &engine_;
     buttons_ = new RightsideButtons(look_, betOkBlink_, prevBetBlink_,
-                                    [flow](RightsideButtons::Button which) {
+                                    [engine](RightsideButtons::Button which) {
                                         switch (which) {
-                                        case RightsideButtons::Cancel: flow->onCancel(); break;
-                                        case RightsideButtons::PreviousBet: flow->onPreviousBet(); break;
-                                        case RightsideButtons::BetOk: flow->betokHandler(); break;
-                                        case RightsideButtons::PreviousCancel: flow->onPreviousCancel(); break;
+                                        case RightsideButtons::Cancel: engine->onCancel(); break;
+                                        case RightsideButtons::PreviousBet: engine->onPreviousBet(); break;
+                                        case RightsideButtons::BetOk: engine->betokHandler(); break;
+                                        case RightsideButtons::PreviousCancel: engine->onPreviousCancel(); break;
                                         }
                                     },
                                     this);
     buttons_->setObjectName(G::index == 1 ? QStringLiteral("RightsideButtons") : QStringLiteral("Game2RightsideButtons"));
-    if (flow->prevBlink().isBlinking())
+    if (engine->prevBlink().isBlinking())
         startprevBetBlinking();
-    flow->timer().listen(buttons_, [flow](const TimerState<G> &s) {
-        if (const auto c = countdownOf<G>(s))
-            flow->rightButtonsStep(*c);
-    });
-    flow->prevBlink().listen(buttons_, [flow](const typename PrevBlinkCubit<G>::State &s) { flow->onPrevBlink(s); });
 }
 
 template <WheelGame G>
@@ -325,24 +311,16 @@ void WheelScreen<G>::buildTarvo()
 template <WheelGame G>
 void WheelScreen<G>::buildPad()
 {
-    WheelRoundFlow<G> *flow = flow_.get();
+    WheelRoundEngine<G> *engine = &engine_;
     pad_ = new BettingScreen(look_,
-                             {[flow](const QString &n) { flow->onNumberTap(n); },
-                              [flow](const QString &n) { flow->onNumberHoldStart(n); },
-                              [flow](const QString &n) { flow->onNumberHoldEnd(n); }},
+                             {[engine](const QString &n) { engine->onNumberTap(n); },
+                              [engine](const QString &n) { engine->onNumberHoldStart(n); },
+                              [engine](const QString &n) { engine->onNumberHoldEnd(n); }},
                              this);
     pad_->setObjectName(QString(G::name) + QStringLiteral("BettingScreen"));
     BettingScreen *view = pad_;
-    view->setStakes(stakesOf(flow->bets().state().bets));
-    flow->bets().listen(view, [view](const WheelBetState<G> &s) { view->setStakes(stakesOf(s.bets)); });
-    flow->timer().listen(view, [flow](const TimerState<G> &s) {
-        if (const auto c = countdownOf<G>(s))
-            flow->padStep(*c);
-    });
-    flow->winningNumber().listen(view, [flow](const WinningNumberState<G> &s) {
-        if (std::holds_alternative<WinningNumberStateLoaded<G>>(s) || std::holds_alternative<WinningNumberBlinkStopped<G>>(s))
-            flow->onWinningNumber(s);
-    });
+    view->setStakes(stakesOf(engine->bets().state().bets));
+    engine->bets().listen(view, [view](const WheelBetState<G> &s) { view->setStakes(stakesOf(s.bets)); });
 }
 
 template <WheelGame G>
@@ -381,7 +359,7 @@ void WheelScreen<G>::showEvent(QShowEvent *event)
         return;
     firstFrameDone_ = true;
     QPointer<QWidget> guard(this);
-    QTimer::singleShot(0, this, [this] { flow_->afterFirstFrame(); });
+    QTimer::singleShot(0, this, [this] { engine_.afterFirstFrame(); });
 }
 
 template <WheelGame G>

@@ -4,7 +4,7 @@
 #include "wheel/ui/wheellook.h"
 #include "wheel/ui/wheelpanels.h"
 #include "wheel/ui/wheelwidget.h"
-#include "wheel/wheelroundflow.h"
+#include "wheel/wheelroundengine.h"
 #include "widgets/blinkingimage.h"
 
 #include <QPixmap>
@@ -16,17 +16,18 @@
 
 namespace tarvo {
 
-// The game screen of a wheel game, written once for Game1 and Game2. Its views are stacked in
-// the order of the game's look; they start listening in that order, which the round flow relies on.
+// The game screen of a wheel game, written once for Game1 and Game2: a view of the game's round
+// engine, which it hands the round's events and the taps. Its views are stacked in the order of
+// the game's look.
 template <WheelGame G>
-class WheelScreen : public QWidget, public WheelFlowView {
+class WheelScreen : public QWidget, public WheelRoundView {
 public:
     static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
 
-    explicit WheelScreen(QWidget *parent = nullptr);
+    explicit WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent = nullptr);
     ~WheelScreen() override;
 
-    WheelRoundFlow<G> &flow() const { return *flow_; }
+    WheelRoundEngine<G> &engine() const { return engine_; }
     const WheelLook &look() const { return look_; }
 
     WheelWidget *wheelWidget() const { return wheel_; }
@@ -45,7 +46,7 @@ public:
     bool isPrevBetBlinking() const { return prevBetBlink_.isBlinking(); }
     bool isTakeBlinking() const { return takeBlink_.isBlinking(); }
 
-    // WheelFlowView
+    // WheelRoundView
     void startBetOkBlinking() override { betOkBlink_.startBlinking(); }
     void stopBetOkBlinking() override { betOkBlink_.stopBlinking(); }
     void startprevBetBlinking() override { prevBetBlink_.startBlinking(); }
@@ -55,6 +56,8 @@ public:
     void startBlinkingImage(const QString &number) override;
     void stopAllBlinking() override;
     void showTicketFailure(const QString &message) override;
+    void roundChanged() override { showMessage(); }
+    bool wheelShown() const override;
     void leave() override;
     void openReport(int gameId) override;
 
@@ -65,7 +68,6 @@ protected:
 
 private:
     void buildWheel();
-    void listenWheel();
     void buildTopPanel();
     void buildJokers();
     void buildLastResults();
@@ -81,7 +83,7 @@ private:
     QCoro::Task<> initializePlayer();
 
     WheelLook look_;
-    std::unique_ptr<WheelRoundFlow<G>> flow_;
+    WheelRoundEngine<G> &engine_;
     BlinkHandle betOkBlink_;
     BlinkHandle prevBetBlink_;
     BlinkHandle takeBlink_;
@@ -103,6 +105,7 @@ private:
     QString failure_; // a ticket failure shown instead of the line's rules
     QTimer failureTimer_;
     bool firstFrameDone_ = false;
+    bool wheelListening_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -112,13 +115,13 @@ extern template class WheelScreen<Game2>;
 class Game1Screen : public WheelScreen<Game1> {
     Q_OBJECT
 public:
-    explicit Game1Screen(QWidget *parent = nullptr) : WheelScreen<Game1>(parent) {}
+    explicit Game1Screen(WheelRoundEngine<Game1> &engine, QWidget *parent = nullptr) : WheelScreen<Game1>(engine, parent) {}
 };
 
 class Game2Screen : public WheelScreen<Game2> {
     Q_OBJECT
 public:
-    explicit Game2Screen(QWidget *parent = nullptr) : WheelScreen<Game2>(parent) {}
+    explicit Game2Screen(WheelRoundEngine<Game2> &engine, QWidget *parent = nullptr) : WheelScreen<Game2>(engine, parent) {}
 };
 
 // The views keep the names each game gives them.

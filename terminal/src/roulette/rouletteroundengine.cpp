@@ -65,7 +65,7 @@ void RouletteRoundEngine<G>::attach()
     if (state_.bettingOpen())
         c_.balance.updateBalance(session().balance);
     // Counts seen before this visit tell nothing about the round now running.
-    round_.count = countdown();
+    round_.count = timerCount();
     round_.drawsAtClose.reset();
     round_.numberArrived = false;
     round_.spinWaiting = false;
@@ -73,26 +73,26 @@ void RouletteRoundEngine<G>::attach()
 
     screenSubs_.push_back(c_.timer.listen([this](const TimerState<G> &s) {
         if (const auto *loaded = std::get_if<TimerStateLoaded<G>>(&s))
-            onCountdown(loaded->countdown);
+            countdown(loaded->countdown);
     }));
     screenSubs_.push_back(c_.winning.listen([this](const WinningNumberState<G> &s) {
         if (const auto *loaded = std::get_if<WinningNumberStateLoaded<G>>(&s))
-            onDrawNumber(*loaded);
+            winningNumber(*loaded);
     }));
     screenSubs_.push_back(c_.bets.listen([this](const RouletteBetState<G> &s) { onBets(s); }));
     screenSubs_.push_back(c_.store.listen([this](const StoreTicketState &) { changed(); }));
     screenSubs_.push_back(c_.overlayOption.listen([this](bool on) { onOverlayOption(on); }));
-    screenSubs_.push_back(c_.last10.listen([this](const Last10dataState<G> &s) { onResults(s); }));
+    screenSubs_.push_back(c_.last10.listen([this](const Last10dataState<G> &s) { results(s); }));
     onBets(c_.bets.state());
     setTakeBlink(flags().takePending);
     // The wheel rests on the latest result from the start when the results are already known.
-    onResults(c_.last10.state());
+    results(c_.last10.state());
     changed();
 }
 
 // After the first frame: the results, the draw time, and the last ticket unless this round sent one.
 template <class G>
-void RouletteRoundEngine<G>::firstFrame()
+void RouletteRoundEngine<G>::afterFirstFrame()
 {
     if (!round_.screenShown)
         return;
@@ -138,7 +138,7 @@ void RouletteRoundEngine<G>::detach()
 }
 
 template <class G>
-std::optional<int> RouletteRoundEngine<G>::countdown() const
+std::optional<int> RouletteRoundEngine<G>::timerCount() const
 {
     if (const auto *loaded = std::get_if<TimerStateLoaded<G>>(&c_.timer.state()))
         return loaded->countdown;
@@ -146,7 +146,7 @@ std::optional<int> RouletteRoundEngine<G>::countdown() const
 }
 
 template <class G>
-void RouletteRoundEngine<G>::onCountdown(int c)
+void RouletteRoundEngine<G>::countdown(int c)
 {
     if (round_.count && c > *round_.count) {
         // A new round: its number is still to come (the last one's may still be on its way).
@@ -237,7 +237,7 @@ void RouletteRoundEngine<G>::run(RouletteStep step, int c)
 }
 
 template <class G>
-void RouletteRoundEngine<G>::onDrawNumber(const WinningNumberStateLoaded<G> &draw)
+void RouletteRoundEngine<G>::winningNumber(const WinningNumberStateLoaded<G> &draw)
 {
     const bool thisRound = round_.drawsAtClose && draw.draw > *round_.drawsAtClose;
     if (thisRound)
@@ -315,7 +315,7 @@ template <class G>
 void RouletteRoundEngine<G>::showFailure(const QString &message)
 {
     round_.failure = message;
-    failureTimer_->start(kTicketFailureShownFor, false);
+    failureTimer_->start(kTicketFailureShown, false);
 }
 
 template <class G>
@@ -360,7 +360,7 @@ QCoro::Task<> RouletteRoundEngine<G>::sendTicket(NumberAmounts bets)
         logError(outcome.message + QStringLiteral(" (refused)"), source<G>("betokHandler"));
         stakes.refused();
         showFailure(outcome.message);
-        const std::optional<int> c = countdown();
+        const std::optional<int> c = timerCount();
         if (!flags().takePending && (!c || bettingOpenAt<G>(*c))) {
             state_.openBets();
             state_.releaseBetOkBusy();
@@ -414,7 +414,7 @@ void RouletteRoundEngine<G>::releaseCheckHold()
     round_.holdForCheck = false;
     round_.entryLock = false;
     // Stakes the backend may hold stay closed until a check that answers settles them.
-    const std::optional<int> c = countdown();
+    const std::optional<int> c = timerCount();
     if (!round_.ticket && !c_.bets.stakes().awaitsCheck() && !flags().takePending
         && (!c || (*c >= Traits::lockBelow && *c <= 54)))
         state_.openBets();
@@ -529,9 +529,9 @@ void RouletteRoundEngine<G>::settleLoss(bool claimed, const QString &ticketId)
 }
 
 template <class G>
-void RouletteRoundEngine<G>::onResults(const Last10dataState<G> &results)
+void RouletteRoundEngine<G>::results(const Last10dataState<G> &state)
 {
-    if (const auto *loaded = std::get_if<Last10dataStateLoaded<G>>(&results)) {
+    if (const auto *loaded = std::get_if<Last10dataStateLoaded<G>>(&state)) {
         QCoro::Task<> show = showLatestOnWheel(loaded->data.isEmpty() ? QString() : loaded->data.first().winner);
         runDetached(std::move(show));
     }
@@ -587,7 +587,7 @@ void RouletteRoundEngine<G>::takeButtonHandler()
 }
 
 template <class G>
-void RouletteRoundEngine<G>::cancel()
+void RouletteRoundEngine<G>::onCancel()
 {
     c_.bets.stopAllBlink();
     if (!state_.bettingOpen())
@@ -598,7 +598,7 @@ void RouletteRoundEngine<G>::cancel()
 }
 
 template <class G>
-void RouletteRoundEngine<G>::previousCancel()
+void RouletteRoundEngine<G>::onPreviousCancel()
 {
     c_.bets.stopAllBlink();
     if (!state_.bettingOpen())
@@ -607,7 +607,7 @@ void RouletteRoundEngine<G>::previousCancel()
 }
 
 template <class G>
-void RouletteRoundEngine<G>::previousBet()
+void RouletteRoundEngine<G>::onPreviousBet()
 {
     c_.bets.stopAllBlink();
     if (!state_.bettingOpen() || !c_.prevBlink.isBlinking())
@@ -617,7 +617,7 @@ void RouletteRoundEngine<G>::previousBet()
 }
 
 template <class G>
-void RouletteRoundEngine<G>::selectChip(int index)
+void RouletteRoundEngine<G>::onChip(int index)
 {
     if (!state_.bettingOpen())
         return;
@@ -646,7 +646,7 @@ void RouletteRoundEngine<G>::onOverlayOption(bool on)
         return;
     }
     if constexpr (Traits::overlayOptionWaitsForCountdown) {
-        const std::optional<int> c = countdown();
+        const std::optional<int> c = timerCount();
         if (c && *c <= 9)
             return;
     }
@@ -656,7 +656,7 @@ void RouletteRoundEngine<G>::onOverlayOption(bool on)
 template <class G>
 void RouletteRoundEngine<G>::tapTable()
 {
-    const std::optional<int> c = countdown();
+    const std::optional<int> c = timerCount();
     if (c && *c <= 9)
         return;
     tableOverlay_->showOverlay();

@@ -28,8 +28,6 @@ namespace tarvo {
 
 class BalanceCubit;
 
-inline constexpr std::chrono::milliseconds kTicketFailureShownFor{4000};
-
 // The engine's signal (the template below cannot declare one).
 class RouletteEngineSignals : public QObject {
     Q_OBJECT
@@ -79,12 +77,13 @@ struct RouletteRound {
 // the game's containers; its steps run only while the game's screen shows (attach() .. detach()).
 template <class G>
 class RouletteRoundEngine : public RouletteEngineSignals {
-    using Traits = RouletteFlowTraits<G>;
-
 public:
+    using Traits = RouletteFlowTraits<G>;
     using TableOverlayCubit = OverlayCubit<G, TableOverlay>;
     using WheelOverlayCubit = OverlayCubit<G, WheelOverlay>;
     using Round = RouletteRound<G>;
+
+    static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
 
     // The game's containers the round acts on.
     struct Containers {
@@ -106,34 +105,36 @@ public:
     RouletteRoundEngine(Containers containers, RoundPorts<G> ports, RoundState<G> &state);
     ~RouletteRoundEngine() override;
 
-    const Round &state() const { return round_; }
-    const RoundFlags &flags() const { return state_.flags(); }
-
-    // The screen opened (steps 1 to 3); firstFrame() is step 4. detach() is the screen's closing.
+    // The screen shows: the overlays hidden, the balance shown, the round's listeners; (after its
+    // first frame) the queries and the entry's check.
     void attach();
-    void firstFrame();
+    void afterFirstFrame();
+    // The screen goes.
     void detach();
+
+    // The round's events (the containers hand them on while the screen shows; tests call them directly).
+    void countdown(int c);
+    void winningNumber(const WinningNumberStateLoaded<G> &draw);
+    void results(const Last10dataState<G> &state);
+    // A last-bet check's answer, as of the latest check started.
+    void checkAnswer(const ChecklastbetState<G> &answer) { onResult(answer, round_.checksStarted); }
 
     // Taps.
     void betokHandler();
     void takeButtonHandler();
-    void cancel();
-    void previousCancel();
-    void previousBet();
-    void selectChip(int index);
+    void onChip(int index);
+    void onCancel();
+    void onPreviousBet();
+    void onPreviousCancel();
     void toggleWheelOption();
     void toggleOverlayOption();
+    // The screen's close: the table cleared while betting is open (the screen leaves by itself).
     void exitReset();
     void tapTable();
 
-    // Events (the containers hand them on while the screen shows; tests call them directly).
-    void onCountdown(int c);
-    void onDrawNumber(const WinningNumberStateLoaded<G> &draw);
-    // A last-bet check's answer, as of the latest check started.
-    void onCheckAnswer(const ChecklastbetState<G> &answer) { onResult(answer, round_.checksStarted); }
-
+    const Round &round() const { return round_; }
+    const RoundFlags &flags() const { return state_.flags(); }
     QString messageText() const;
-    std::optional<int> countdown() const;
     TableOverlayCubit &tableOverlay() { return *tableOverlay_; }
     WheelOverlayCubit &wheelOverlay() { return *wheelOverlay_; }
     RouletteBetCubit<G> &bets() { return c_.bets; }
@@ -147,7 +148,6 @@ private:
     void onBets(const RouletteBetState<G> &bets);
     void onResult(const ChecklastbetState<G> &result, quint64 check);
     void onWin(const QString &ticketId);
-    void onResults(const Last10dataState<G> &results);
     void onOverlayOption(bool on);
     void settleLoss(bool claimed, const QString &ticketId);
     void startCheck();
@@ -159,6 +159,7 @@ private:
     void spinToDraw();
     void startWinningBlink();
     std::optional<QString> drawnNumber() const;
+    std::optional<int> timerCount() const;
     void changed() { Q_EMIT RouletteEngineSignals::changed(); }
 
     QCoro::Task<> sendTicket(NumberAmounts bets);

@@ -95,11 +95,11 @@ class TestRouletteScreenshots : public QObject {
         QTest::qWait(400);
         save(app.get(), name + QStringLiteral("_betting"));
 
-        screen->flow().tapTable();
+        screen->engine().tapTable();
         QTRY_VERIFY(!screen->isAnimating());
         QVERIFY(screen->isTableEnlarged());
         save(app.get(), name + QStringLiteral("_tableoverlay"));
-        screen->flow().tableOverlay().hideOverlay();
+        screen->engine().tableOverlay().hideOverlay();
         QTRY_VERIFY(!screen->isAnimating());
 
         // The draw: the wheel overlay at 1, the spin at 0, a picture mid-spin.
@@ -123,7 +123,7 @@ class TestRouletteScreenshots : public QObject {
         QTRY_VERIFY(!screen->isAnimating());
         const ChecklastbetStateLoaded<G> win{QStringLiteral("3600"), QStringLiteral("48213"), false};
         lookup<ChecklastbetCubit<G>>().emit(win);
-        screen->flow().onCheckAnswer(win);
+        screen->engine().checkAnswer(win);
         // The win shows once its number is stored.
         QTRY_VERIFY(roundFlags<G>().takePending);
         countdown<G>(51);

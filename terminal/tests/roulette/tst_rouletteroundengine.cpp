@@ -58,13 +58,13 @@ class TestRouletteRoundEngine : public QObject {
         rig.countDown(60, 12);
         rig.bets.placeBet(7, 10);
         rig.bets.placeBet(7, 20);
-        QVERIFY(rig.engine->state().betOkBlinks);
+        QVERIFY(rig.engine->round().betOkBlinks);
         rig.count(11);
         QCOMPARE(int(rig.ports.tickets.size()), 1);
         QCOMPARE(rig.ports.tickets.front().value(QStringLiteral("7")), 30.0);
         QVERIFY(rig.flags().betsLocked && rig.flags().ticketSent && rig.flags().betOkBusy);
         QCOMPARE(rig.bets.getTotalPreviousBetsAmount(), 30);
-        QVERIFY(!rig.engine->state().betOkBlinks);
+        QVERIFY(!rig.engine->round().betOkBlinks);
         rig.clock.advance(Millis(3000));
         QVERIFY(!rig.flags().betOkBusy);
         QCOMPARE(rig.staked(), 30.0); // the stakes stay until the result is known
@@ -106,7 +106,7 @@ class TestRouletteRoundEngine : public QObject {
         rig.ports.checkAnswer = RouletteRig<G>::win(QStringLiteral("360"), QStringLiteral("T1"));
         rig.countDown(60, 50);
         QCOMPARE(rig.ports.stored.value_or(QString()), QStringLiteral("17"));
-        QVERIFY(rig.engine->state().takeBlinks);
+        QVERIFY(rig.engine->round().takeBlinks);
         QVERIFY(rig.flags().takePending && rig.flags().betsLocked);
         QVERIFY(rig.ports.sounds.contains(RoundSound::Win));
         QVERIFY(rig.bets.isBlinking()); // the winning number on the table
@@ -120,7 +120,7 @@ class TestRouletteRoundEngine : public QObject {
         QVERIFY(!rig.flags().takePending && !rig.flags().betsLocked);
         QCOMPARE(rig.staked(), 0.0);
         QVERIFY(rig.prevBlink.isBlinking());
-        QVERIFY(!rig.engine->state().takeBlinks);
+        QVERIFY(!rig.engine->round().takeBlinks);
         rig.settle();
         QVERIFY(!rig.ports.stored);
     }
@@ -204,7 +204,7 @@ class TestRouletteRoundEngine : public QObject {
         rig.ports.checkAnswer = RouletteRig<G>::win(QStringLiteral("0"), QStringLiteral("T0"));
         rig.countDown(12, 2);
         rig.engine->attach();
-        rig.engine->firstFrame();
+        rig.engine->afterFirstFrame();
         rig.clock.advance(Millis(500));
         QCOMPARE(rig.staked(), 40.0); // the check has answered; the ticket is still out
         rig.clock.advance(Millis(5000));
@@ -228,7 +228,7 @@ class TestRouletteRoundEngine : public QObject {
         rig.clock.advance(Millis(200));
         QVERIFY(!rig.flags().betsLocked && !rig.flags().betOkBusy);
         QCOMPARE(rig.engine->messageText(), QStringLiteral("No"));
-        QVERIFY(rig.engine->state().betOkBlinks);
+        QVERIFY(rig.engine->round().betOkBlinks);
         QCOMPARE(rig.balance.shownBalance(), 990.0);
 
         rig.ports.ticketAnswer = TicketOutcome::unknown(QStringLiteral("No answer in time"));
@@ -277,14 +277,14 @@ class TestRouletteRoundEngine : public QObject {
         RouletteRig<G> rig;
         rig.count(40);
         rig.engine->attach();
-        rig.engine->firstFrame();
+        rig.engine->afterFirstFrame();
         QVERIFY(rig.flags().betsLocked);
         rig.clock.advance(Millis(200));
         QVERIFY(!rig.flags().betsLocked);
         // Closing while the entry's check is out does not leave a later visit closed.
         rig.engine->detach();
         rig.engine->attach();
-        rig.engine->firstFrame();
+        rig.engine->afterFirstFrame();
         rig.engine->detach();
         QVERIFY(!rig.flags().betsLocked);
         QCOMPARE(rig.ports.checks, 2);
@@ -307,7 +307,7 @@ class TestRouletteRoundEngine : public QObject {
         rig.engine->betokHandler();
         rig.engine->detach();
         rig.engine->attach();
-        rig.engine->firstFrame();
+        rig.engine->afterFirstFrame();
         QCOMPARE(rig.ports.checks, 1); // the round's own check only
         QCOMPARE(int(rig.ports.tickets.size()), 1);
     }

@@ -151,7 +151,7 @@ public:
         for (const auto &ticket : backend_.tickets())
             if (backend_.claimsOf(ticket.id) > 1)
                 return QStringLiteral("I5: ticket %1 paid twice").arg(ticket.id);
-        if (backend_.unclaimedWins() > 0 && !(state_.flags().takePending && engine_->state().takeBlinks))
+        if (backend_.unclaimedWins() > 0 && !(state_.flags().takePending && engine_->round().takeBlinks))
             return QStringLiteral("I5: a win of %1 not offered").arg(backend_.unclaimedWins());
         return {};
     }
@@ -298,7 +298,7 @@ private:
         note(QStringLiteral("screen opens"));
         shown_ = true;
         engine_->attach();
-        engine_->firstFrame();
+        engine_->afterFirstFrame();
     }
     void leave()
     {
@@ -369,13 +369,13 @@ private:
         } else if (roll < 68) {
             engine_->takeButtonHandler();
         } else if (roll < 74) {
-            engine_->cancel();
+            engine_->onCancel();
         } else if (roll < 80) {
-            engine_->previousCancel();
+            engine_->onPreviousCancel();
         } else if (roll < 87) {
-            engine_->previousBet();
+            engine_->onPreviousBet();
         } else if (roll < 90) {
-            engine_->selectChip(s_.pick(0, 5));
+            engine_->onChip(s_.pick(0, 5));
         } else if (roll < 94) {
             engine_->tapTable();
         } else {

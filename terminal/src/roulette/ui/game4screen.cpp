@@ -18,8 +18,8 @@ game4Screen::game4Screen(game4RoundEngine &engine, QWidget *parent) : RouletteSc
     message_->show();
     setRestingTop({tapArea_, chips_, overlaySwitch_, betOk_});
     QObject::connect(&engine, &RouletteEngineSignals::changed, this, [this] {
-        if (flow_->state().showControls != controlsMeant_) {
-            controlsMeant_ = flow_->state().showControls;
+        if (engine_->round().showControls != controlsMeant_) {
+            controlsMeant_ = engine_->round().showControls;
             overlaysChanged(true);
         }
     });
@@ -113,7 +113,7 @@ void game4Screen::overlaysChanged(bool animate)
         betOkShown_ = betOk;
         slide(betOk_, betOkPlace_, betOk, width() * 0.3, kBetOkFadeMs, kBetOkFadeMs, animate);
     }
-    const bool controls = flow_->state().showControls && !isTableEnlarged();
+    const bool controls = engine_->round().showControls && !isTableEnlarged();
     if (controls != controlsShown_ || !animate) {
         controlsShown_ = controls;
         slide(chips_, chipsPlace_, controls, -width() * 0.5, kChipsSlideMs, kControlsFadeMs, animate);

@@ -28,7 +28,7 @@ QString picture(const char *name)
 template <class G>
 RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent)
     : QWidget(parent)
-    , flow_(&engine)
+    , engine_(&engine)
     , background_([this](QPainter &p, const QSize &size) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         paintBackground(p, QSizeF(size));
@@ -36,33 +36,33 @@ RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *paren
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     engine.attach();
-    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
+    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { engine_->betokHandler(); }, this);
     take_ = new RoulettePictureButton(picture<G>("Take.png"), true, [this] {
         if constexpr (std::is_same_v<G, Game4>)
-            flow_->bets().stopAllBlink();
-        flow_->takeButtonHandler();
+            engine_->bets().stopAllBlink();
+        engine_->takeButtonHandler();
     }, this);
-    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { flow_->previousBet(); }, this);
-    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { flow_->cancel(); }, this);
-    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { flow_->previousCancel(); }, this);
+    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { engine_->onPreviousBet(); }, this);
+    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { engine_->onCancel(); }, this);
+    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { engine_->onPreviousCancel(); }, this);
     top_ = new TopContents<G>([this] { exit(); }, this);
-    chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { flow_->selectChip(i); }, this);
+    chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { engine_->onChip(i); }, this);
     totalBet_ = new TotalBetWidget<G>(this);
     timer_ = new RouletteTimerWidget<G>(this);
-    wheelSwitch_ = new WheelSwitch([this] { flow_->toggleWheelOption(); }, this);
-    overlaySwitch_ = new OverlayModeSwitch([this] { flow_->toggleOverlayOption(); }, this);
+    wheelSwitch_ = new WheelSwitch([this] { engine_->toggleWheelOption(); }, this);
+    overlaySwitch_ = new OverlayModeSwitch([this] { engine_->toggleOverlayOption(); }, this);
     message_ = new RouletteMessageLine<G>(engine, this);
     logo_ = new PictureTile(picture<G>("Logo.png"), this);
     wheel_ = new RouletteWheelWidget<G>(this);
     table_ = makeTable();
     tableStandIn_ = new TableStandIn(this);
-    tapArea_ = new TapArea([this] { flow_->tapTable(); }, this);
+    tapArea_ = new TapArea([this] { engine_->tapTable(); }, this);
     dim_ = new ScreenVeil(this);
     dim_->setDim(kDimOpacity);
     dim_->hide();
     blur_ = new ScreenVeil(this);
     blur_->hide();
-    close_ = new OverlayCloseButton([this] { flow_->tableOverlay().hideOverlay(); }, this);
+    close_ = new OverlayCloseButton([this] { engine_->tableOverlay().hideOverlay(); }, this);
     close_->hide();
     dimFade_ = new QVariantAnimation(this);
     dimFade_->setDuration(kTableOverlayMs);
@@ -106,13 +106,13 @@ RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *paren
 template <class G>
 RouletteScreen<G>::~RouletteScreen()
 {
-    flow_->detach();
+    engine_->detach();
 }
 
 template <class G>
 void RouletteScreen<G>::showRound()
 {
-    const RouletteRound<G> &round = flow_->state();
+    const RouletteRound<G> &round = engine_->round();
     auto blink = [](RoulettePictureButton *button, bool on) {
         if (on)
             button->handle().startBlinking();
@@ -121,15 +121,15 @@ void RouletteScreen<G>::showRound()
     };
     blink(betOk_, round.betOkBlinks);
     blink(take_, round.takeBlinks);
-    wheelSwitch_->setDimmed(flow_->flags().betsLocked);
+    wheelSwitch_->setDimmed(engine_->flags().betsLocked);
 }
 
 template <class G>
 QWidget *RouletteScreen<G>::makeTable()
 {
-    RouletteTableDeps<G> deps{flow_->bets(), flow_->containers().timer, flow_->prevBlink(), flow_->tableOverlay()};
+    RouletteTableDeps<G> deps{engine_->bets(), engine_->containers().timer, engine_->prevBlink(), engine_->tableOverlay()};
     if constexpr (std::is_same_v<G, Game3>)
-        deps.last10 = &flow_->containers().last10;
+        deps.last10 = &engine_->containers().last10;
     auto *table = new RouletteTable<G>(deps, this);
     if constexpr (std::is_same_v<G, Game3>) {
         table->setLastResultsStrip(new Last10WinnersWidget);
@@ -143,7 +143,7 @@ QWidget *RouletteScreen<G>::makeTable()
 template <class G>
 void RouletteScreen<G>::exit()
 {
-    flow_->exitReset();
+    engine_->exitReset();
     if (Navigator *navigator = Navigator::of(this))
         QTimer::singleShot(0, navigator, [navigator, self = QPointer<QWidget>(this)] {
             if (self && navigator->top() == self)
@@ -215,8 +215,8 @@ QPropertyAnimation *RouletteScreen<G>::moveTable(const QRectF &to, int ms)
 template <class G>
 void RouletteScreen<G>::applyOverlays(bool animate)
 {
-    const bool table = flow_->tableOverlay().state();
-    const bool wheel = flow_->wheelOverlay().state() && !table;
+    const bool table = engine_->tableOverlay().state();
+    const bool wheel = engine_->wheelOverlay().state() && !table;
     const bool tableChanged = table != tableEnlarged_;
     const bool wheelChanged = wheel != wheelEnlarged_;
     tableEnlarged_ = table;
@@ -308,7 +308,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             raiseRestingTop();
     }
     // The tap area lies over the table only while overlay mode is on and no overlay is shown.
-    tapArea_->setVisible(flow_->containers().overlayOption.state() && !table && !wheel);
+    tapArea_->setVisible(engine_->containers().overlayOption.state() && !table && !wheel);
     overlaysChanged(animate);
 }
 
@@ -331,7 +331,7 @@ void RouletteScreen<G>::showEvent(QShowEvent *)
         return;
     firstFrameDone_ = true;
     // After the first frame: the results, the draw time and the last ticket.
-    QTimer::singleShot(0, this, [this] { flow_->firstFrame(); });
+    QTimer::singleShot(0, this, [this] { engine_->afterFirstFrame(); });
 }
 
 template <class G>

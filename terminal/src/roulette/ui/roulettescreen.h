@@ -34,7 +34,9 @@ public:
     explicit RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent = nullptr);
     ~RouletteScreen() override;
 
-    RouletteRoundEngine<G> &flow() { return *flow_; }
+    RouletteRoundEngine<G> &engine() const { return *engine_; }
+    // The old name, for the screen benchmarks until they read engine().
+    RouletteRoundEngine<G> &flow() const { return *engine_; }
     TopContents<G> *topBar() const { return top_; }
     ChipSelector *chipSelector() const { return chips_; }
     TotalBetWidget<G> *totalBet() const { return totalBet_; }
@@ -91,7 +93,7 @@ protected:
     // The engine's state on the buttons that show it.
     void showRound();
 
-    RouletteRoundEngine<G> *flow_;
+    RouletteRoundEngine<G> *engine_;
     RoulettePictureButton *betOk_ = nullptr;
     RoulettePictureButton *take_ = nullptr;
     RoulettePictureButton *previousBet_ = nullptr;

@@ -6,6 +6,9 @@
 #include "round/timercubit.h"
 #include "account/balancecubit.h"
 #include "wheel/wheelroundengine.h"
+#include "roulette/rouletteroundengine.h"
+#include "roulette/roulettetraits.h"
+#include "services/animation/rivemanagers.h"
 
 #include <vector>
 
@@ -40,6 +43,31 @@ struct RoundEngines::Wheel {
     std::vector<Subscription> feeds; // before the engine goes
 };
 
+// The roulette engines follow the round's feeds while their screen shows (attach .. detach).
+template <RouletteGame G>
+struct RoundEngines::Roulette {
+    explicit Roulette(Registry &r) : ports(r), engine(containers(r), ports.ports(), roundState<G>()) {}
+
+    static typename RouletteRoundEngine<G>::Containers containers(Registry &r)
+    {
+        // The game's animation player exists before its screen first shows.
+        (void)RiveManager<G>::instance();
+        typename RouletteRoundEngine<G>::Containers c{
+            r.get<RouletteBetCubit<G>>(),       r.get<TimerCubit<G>>(),        r.get<WinningNumberCubit<G>>(),
+            r.get<Last10dataCubit<G>>(),        r.get<ChecklastbetCubit<G>>(), r.get<StoreTicketCubit<G>>(),
+            r.get<PrevBlinkCubit<G>>(),         r.get<WheelOverlayOptionCubit<G>>(),
+            r.get<OverlayOptionCubit<G>>(),     r.get<BalanceCubit>()};
+        if constexpr (RouletteTraits<G>::registersOverlays) {
+            c.tableOverlay = &r.get<OverlayCubit<G, TableOverlay>>();
+            c.wheelOverlay = &r.get<OverlayCubit<G, WheelOverlay>>();
+        }
+        return c;
+    }
+
+    RealRoundPorts<G> ports;
+    RouletteRoundEngine<G> engine;
+};
+
 RoundEngines::RoundEngines(Registry &registry) : registry_(registry) {}
 
 RoundEngines::~RoundEngines() = default;
@@ -58,6 +86,22 @@ WheelRoundEngine<Game2> &RoundEngines::wheel<Game2>()
     if (!game2_)
         game2_ = std::make_unique<Wheel<Game2>>(registry_);
     return game2_->engine;
+}
+
+template <>
+RouletteRoundEngine<Game3> &RoundEngines::roulette<Game3>()
+{
+    if (!game3_)
+        game3_ = std::make_unique<Roulette<Game3>>(registry_);
+    return game3_->engine;
+}
+
+template <>
+RouletteRoundEngine<Game4> &RoundEngines::roulette<Game4>()
+{
+    if (!game4_)
+        game4_ = std::make_unique<Roulette<Game4>>(registry_);
+    return game4_->engine;
 }
 
 } // namespace tarvo

@@ -42,6 +42,7 @@ QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
         this->emit(WinningNumberStateLoaded<G>{draw.winningNumber, draw.xValue});
     } else {
         // A win waiting for Take holds its number in the game block store; it stays on show.
+        const quint64 draw = drawArrived();
         const auto alive = this->lifetime();
         std::optional<QString> held;
         try {
@@ -58,7 +59,7 @@ QCoro::Task<> WinningNumberCubit<G>::onWinningNumber(QJsonValue payload)
             logError(unreadable->reason, source);
             co_return;
         }
-        this->emit(WinningNumberStateLoaded<G>{std::get<0>(read), !held});
+        this->emit(WinningNumberStateLoaded<G>{std::get<0>(read), !held, draw});
     }
 }
 

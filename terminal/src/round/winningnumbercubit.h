@@ -22,6 +22,8 @@ template <class G>
 struct WinningNumberStateLoaded {
     typename RoundTraits<G>::WinningNumber winningNumber{};
     bool fromServer = true;
+    // Which draw event this is (1 for the first): the store's read may let counts overtake it.
+    quint64 draw = 0;
 };
 template <WheelGame G>
 struct WinningNumberStateLoaded<G> {
@@ -64,9 +66,14 @@ public:
     // One winning-number event (its payload object).
     QCoro::Task<> onWinningNumber(QJsonValue payload);
 
+    // Draw events seen so far; drawArrived() counts one as it comes, before it is handed on.
+    quint64 drawsArrived() const { return drawsArrived_; }
+    quint64 drawArrived() { return ++drawsArrived_; }
+
 private:
     QPointer<socketio::Client> socket_;
     socketio::HandlerId handler_ = 0;
+    quint64 drawsArrived_ = 0;
 };
 
 extern template class WinningNumberCubit<Game1>;

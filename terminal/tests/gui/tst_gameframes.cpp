@@ -118,12 +118,12 @@ private Q_SLOTS:
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
         lookup<TimerCubit<Game3>>().onCountdown(QJsonObject{{"countdown", 38}});
-        auto *screen = new Game3Screen;
+        auto *screen = new Game3Screen(app->roundEngines().roulette<Game3>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QTRY_VERIFY(!screen->isAnimating());
 
-        screen->flow().tableOverlay().showOverlay();
+        screen->engine().tableOverlay().showOverlay();
         QVERIFY(screen->isAnimating());
         const auto growTo = [screen](qint64 ms) {
             for (auto *animation : screen->findChildren<QAbstractAnimation *>()) {
@@ -139,7 +139,7 @@ private Q_SLOTS:
             if (animation->state() == QAbstractAnimation::Paused)
                 animation->resume();
         QTRY_VERIFY(!screen->isAnimating());
-        screen->flow().tableOverlay().hideOverlay();
+        screen->engine().tableOverlay().hideOverlay();
         QTRY_VERIFY(!screen->isAnimating());
 
         // A whole move lays the table out only for its two pictures and repaints none of its spots.
@@ -147,19 +147,19 @@ private Q_SLOTS:
         screen->table()->installEventFilter(&resizes);
         for (QWidget *part : screen->table()->findChildren<QWidget *>())
             part->installEventFilter(&paints);
-        screen->flow().tableOverlay().showOverlay();
+        screen->engine().tableOverlay().showOverlay();
         QTRY_VERIFY(!screen->isAnimating());
         QVERIFY(screen->table()->isVisible());
         QCOMPARE(resizes.count, 1); // grown at once to its end size, under the moving picture
         const int painted = paints.count;
-        screen->flow().tableOverlay().hideOverlay();
+        screen->engine().tableOverlay().hideOverlay();
         QTRY_VERIFY(!screen->isAnimating());
         QCOMPARE(resizes.count, 2);
         // Its two pictures and the table shown again, not a paint a frame (about 30 in a move).
         QVERIFY2(paints.count - painted <= 4 * int(screen->table()->findChildren<QWidget *>().size()),
                  qPrintable(QString::number(paints.count - painted)));
 
-        screen->flow().wheelOverlay().showOverlay();
+        screen->engine().wheelOverlay().showOverlay();
         QTRY_VERIFY(!screen->isAnimating());
         QVERIFY(screen->isWheelEnlarged());
         auto &player = Single0riveManager::instance();
@@ -168,7 +168,7 @@ private Q_SLOTS:
         player.playTimeline(QStringLiteral("Timeline 17"));
         QVERIFY(check_->check(app.get(), moveTo, {900, 950, 1000}, QStringLiteral("game3_spin_enlarged_1000")));
         QVERIFY(check_->check(app.get(), moveTo, {4600, 4650, 4700}, QStringLiteral("game3_spin_enlarged_4700")));
-        screen->flow().wheelOverlay().hideOverlay();
+        screen->engine().wheelOverlay().hideOverlay();
     }
 };
 

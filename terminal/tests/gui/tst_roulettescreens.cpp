@@ -422,7 +422,7 @@ private:
         bool shown = false;
         QString storedWhenShown;
         QObject probe;
-        QObject::connect(&screen->flow(), &RoundFlowSignals::flagsChanged, &probe, [&] {
+        QObject::connect(&screen->engine(), &RouletteEngineSignals::changed, &probe, [&] {
             if (!shown && roundFlags<G>().takePending) {
                 shown = true;
                 storedWhenShown = storedOnDisk(QString(G::blockKey));
@@ -674,7 +674,7 @@ private:
 
         QVERIFY(stepTo<G>(9));
         QVERIFY(!screen->isTableEnlarged());
-        screen->flow().tapTable();
+        screen->engine().tapTable();
         QVERIFY(!screen->isTableEnlarged());
     }
 

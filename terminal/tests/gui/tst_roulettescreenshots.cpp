@@ -88,27 +88,29 @@ class TestRouletteScreenshots : public QObject {
             loadResults<G>({"32", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
         else
             loadResults<G>({"00", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
-        auto *screen = new ScreenOf<G>;
+        auto *screen = new ScreenOf<G>(app->roundEngines().roulette<G>());
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         placeStakes<G>();
         QTest::qWait(400);
         save(app.get(), name + QStringLiteral("_betting"));
 
-        screen->flow().tapTable();
+        screen->engine().tapTable();
         QTRY_VERIFY(!screen->isAnimating());
         QVERIFY(screen->isTableEnlarged());
         save(app.get(), name + QStringLiteral("_tableoverlay"));
-        screen->flow().tableOverlay().hideOverlay();
+        screen->engine().tableOverlay().hideOverlay();
         QTRY_VERIFY(!screen->isAnimating());
 
         // The draw: the wheel overlay at 1, the spin at 0, a picture mid-spin.
         screen->betOkButton()->click();
-        if constexpr (std::is_same_v<G, Game3>)
-            lookup<WinningNumberCubit<G>>().emit(WinningNumberStateLoaded<G>{17, true});
-        else
-            lookup<WinningNumberCubit<G>>().emit(WinningNumberStateLoaded<G>{QStringLiteral("17"), true});
         countdown<G>(1);
+        auto &winning = lookup<WinningNumberCubit<G>>();
+        const quint64 draw = winning.drawArrived();
+        if constexpr (std::is_same_v<G, Game3>)
+            winning.emit(WinningNumberStateLoaded<G>{17, true, draw});
+        else
+            winning.emit(WinningNumberStateLoaded<G>{QStringLiteral("17"), true, draw});
         QTRY_VERIFY(!screen->isAnimating());
         QVERIFY(screen->isWheelEnlarged());
         countdown<G>(0);
@@ -119,7 +121,9 @@ class TestRouletteScreenshots : public QObject {
         countdown<G>(59);
         countdown<G>(52);
         QTRY_VERIFY(!screen->isAnimating());
-        lookup<ChecklastbetCubit<G>>().emit(ChecklastbetStateLoaded<G>{QStringLiteral("3600"), QStringLiteral("48213"), false});
+        const ChecklastbetStateLoaded<G> win{QStringLiteral("3600"), QStringLiteral("48213"), false};
+        lookup<ChecklastbetCubit<G>>().emit(win);
+        screen->engine().checkAnswer(win);
         // The win shows once its number is stored.
         QTRY_VERIFY(roundFlags<G>().takePending);
         countdown<G>(51);

@@ -5,6 +5,7 @@
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
 #include "wheel/ui/wheelscreen.h"
+#include "roulette/rouletteroundengine.h"
 #include "wheel/wheelroundengine.h"
 
 namespace tarvo {
@@ -16,8 +17,8 @@ void installGameScreens(RoundEngines &engines)
     setGameScreens({
         [&engines] { return new Game1Screen(engines.wheel<Game1>()); },
         [&engines] { return new Game2Screen(engines.wheel<Game2>()); },
-        [] { return new Game3Screen; },
-        [] { return new game4Screen; },
+        [&engines] { return new Game3Screen(engines.roulette<Game3>()); },
+        [&engines] { return new game4Screen(engines.roulette<Game4>()); },
     });
 }
 

@@ -2,7 +2,7 @@
 
 namespace tarvo {
 
-Game3Screen::Game3Screen(QWidget *parent) : RouletteScreen<Game3>(parent)
+Game3Screen::Game3Screen(Game3RoundEngine &engine, QWidget *parent) : RouletteScreen<Game3>(engine, parent)
 {
     setObjectName(QStringLiteral("Game3Screen"));
     last10_ = new Last10WinnersWidget(this);

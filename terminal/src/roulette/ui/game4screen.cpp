@@ -1,6 +1,5 @@
 #include "roulette/ui/game4screen.h"
 
-#include "core/registry.h"
 #include "widgets/blinkingimage.h"
 
 #include <QGraphicsOpacityEffect>
@@ -11,14 +10,19 @@
 
 namespace tarvo {
 
-game4Screen::game4Screen(QWidget *parent) : RouletteScreen<Game4>(parent)
+game4Screen::game4Screen(game4RoundEngine &engine, QWidget *parent) : RouletteScreen<Game4>(engine, parent)
 {
     setObjectName(QStringLiteral("game4Screen"));
     last10_ = new Last10dataWidgetGame4(false, this);
     message_->setParent(this);
     message_->show();
     setRestingTop({tapArea_, chips_, overlaySwitch_, betOk_});
-    flow_->showControls().listen(this, [this](bool) { overlaysChanged(true); });
+    QObject::connect(&engine, &RouletteEngineSignals::changed, this, [this] {
+        if (engine_->round().showControls != controlsMeant_) {
+            controlsMeant_ = engine_->round().showControls;
+            overlaysChanged(true);
+        }
+    });
 }
 
 void game4Screen::paintBackground(QPainter &p, QSizeF s)
@@ -109,7 +113,7 @@ void game4Screen::overlaysChanged(bool animate)
         betOkShown_ = betOk;
         slide(betOk_, betOkPlace_, betOk, width() * 0.3, kBetOkFadeMs, kBetOkFadeMs, animate);
     }
-    const bool controls = flow_->showControls().state() && !isTableEnlarged();
+    const bool controls = engine_->round().showControls && !isTableEnlarged();
     if (controls != controlsShown_ || !animate) {
         controlsShown_ = controls;
         slide(chips_, chipsPlace_, controls, -width() * 0.5, kChipsSlideMs, kControlsFadeMs, animate);

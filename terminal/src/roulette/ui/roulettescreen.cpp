@@ -1,7 +1,6 @@
 #include "roulette/ui/roulettescreen.h"
 
 #include "widgets/navigator.h"
-#include "core/registry.h"
 #include "roulette/ui/roulettetable.h"
 #include "services/animation/ui/animationview.h"
 #include "widgets/layercache.h"
@@ -27,47 +26,43 @@ QString picture(const char *name)
 } // namespace
 
 template <class G>
-RouletteScreen<G>::RouletteScreen(QWidget *parent)
+RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent)
     : QWidget(parent)
+    , engine_(&engine)
     , background_([this](QPainter &p, const QSize &size) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         paintBackground(p, QSizeF(size));
     }, LayerCache::Fill::Opaque)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { flow_->betokHandler(); }, this);
+    engine.attach();
+    betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { engine_->betokHandler(); }, this);
     take_ = new RoulettePictureButton(picture<G>("Take.png"), true, [this] {
         if constexpr (std::is_same_v<G, Game4>)
-            lookup<RouletteBetCubit<G>>().stopAllBlink();
-        flow_->takeButtonHandler();
+            engine_->bets().stopAllBlink();
+        engine_->takeButtonHandler();
     }, this);
-    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { flow_->previousBet(); }, this);
-    auto blinkSwitch = [](const BlinkHandle &h) {
-        return BlinkSwitch{[h] { h.startBlinking(); }, [h] { h.stopBlinking(); }, [h] { return h.isBlinking(); }};
-    };
-    flow_ = std::make_unique<RouletteRoundFlow<G>>(FlowButtons{blinkSwitch(betOk_->handle()), blinkSwitch(take_->handle())});
-    RouletteRoundFlow<G> &flow = *flow_;
-
-    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { flow_->cancel(); }, this);
-    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { flow_->previousCancel(); }, this);
+    previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { engine_->onPreviousBet(); }, this);
+    cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { engine_->onCancel(); }, this);
+    previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { engine_->onPreviousCancel(); }, this);
     top_ = new TopContents<G>([this] { exit(); }, this);
-    chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { flow_->selectChip(i); }, this);
+    chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { engine_->onChip(i); }, this);
     totalBet_ = new TotalBetWidget<G>(this);
     timer_ = new RouletteTimerWidget<G>(this);
-    wheelSwitch_ = new WheelSwitch([this] { flow_->toggleWheelOption(); }, this);
-    overlaySwitch_ = new OverlayModeSwitch([this] { flow_->toggleOverlayOption(); }, this);
-    message_ = new RouletteMessageLine<G>(flow, this);
+    wheelSwitch_ = new WheelSwitch([this] { engine_->toggleWheelOption(); }, this);
+    overlaySwitch_ = new OverlayModeSwitch([this] { engine_->toggleOverlayOption(); }, this);
+    message_ = new RouletteMessageLine<G>(engine, this);
     logo_ = new PictureTile(picture<G>("Logo.png"), this);
     wheel_ = new RouletteWheelWidget<G>(this);
     table_ = makeTable();
     tableStandIn_ = new TableStandIn(this);
-    tapArea_ = new TapArea([this] { flow_->tapTable(); }, this);
+    tapArea_ = new TapArea([this] { engine_->tapTable(); }, this);
     dim_ = new ScreenVeil(this);
     dim_->setDim(kDimOpacity);
     dim_->hide();
     blur_ = new ScreenVeil(this);
     blur_->hide();
-    close_ = new OverlayCloseButton([this] { flow_->tableOverlay().hideOverlay(); }, this);
+    close_ = new OverlayCloseButton([this] { engine_->tableOverlay().hideOverlay(); }, this);
     close_->hide();
     dimFade_ = new QVariantAnimation(this);
     dimFade_->setDuration(kTableOverlayMs);
@@ -81,10 +76,10 @@ RouletteScreen<G>::RouletteScreen(QWidget *parent)
         blur_->setFade(v.toDouble());
     });
 
-    auto &bets = lookup<RouletteBetCubit<G>>();
+    auto &bets = engine.bets();
     bets.listen(this, [this](const RouletteBetState<G> &s) { chips_->setSelected(s.selectedIndex); });
     chips_->setSelected(bets.state().selectedIndex);
-    auto &prevBlink = lookup<PrevBlinkCubit<G>>();
+    auto &prevBlink = engine.prevBlink();
     auto showPrevBlink = [this, &prevBlink] {
         if (prevBlink.isBlinking())
             previousBet_->handle().startBlinking();
@@ -93,40 +88,48 @@ RouletteScreen<G>::RouletteScreen(QWidget *parent)
     };
     prevBlink.listen(this, [showPrevBlink](const auto &) { showPrevBlink(); });
     showPrevBlink();
-    auto &wheelOption = lookup<WheelOverlayOptionCubit<G>>();
+    auto &wheelOption = engine.containers().wheelOption;
     wheelOption.listen(this, [this](bool on) { wheelSwitch_->setOn(on); });
     wheelSwitch_->setOn(wheelOption.state());
-    QObject::connect(&flow, &RoundFlowSignals::flagsChanged, this,
-                     [this] { wheelSwitch_->setDimmed(roundFlags<G>().betsLocked); });
-    wheelSwitch_->setDimmed(roundFlags<G>().betsLocked);
-    auto &overlayOption = lookup<OverlayOptionCubit<G>>();
+    auto &overlayOption = engine.containers().overlayOption;
     overlayOption.listen(this, [this](bool on) {
         overlaySwitch_->setOn(on);
         applyOverlays(true);
     });
     overlaySwitch_->setOn(overlayOption.state());
-    flow.tableOverlay().listen(this, [this](bool) { applyOverlays(true); });
-    flow.wheelOverlay().listen(this, [this](bool) { applyOverlays(true); });
-    // The bet model may already hold stakes (a reopened screen): Bet OK blinks for them.
-    if (bets.state().numberBets.total() >= 1 && !roundFlags<G>().betsLocked)
-        betOk_->handle().startBlinking();
-    if (roundFlags<G>().takePending)
-        take_->handle().startBlinking();
+    engine.tableOverlay().listen(this, [this](bool) { applyOverlays(true); });
+    engine.wheelOverlay().listen(this, [this](bool) { applyOverlays(true); });
+    QObject::connect(&engine, &RouletteEngineSignals::changed, this, [this] { showRound(); });
+    showRound();
 }
 
 template <class G>
 RouletteScreen<G>::~RouletteScreen()
 {
-    flow_->closing();
+    engine_->detach();
+}
+
+template <class G>
+void RouletteScreen<G>::showRound()
+{
+    const RouletteRound<G> &round = engine_->round();
+    auto blink = [](RoulettePictureButton *button, bool on) {
+        if (on)
+            button->handle().startBlinking();
+        else
+            button->handle().stopBlinking();
+    };
+    blink(betOk_, round.betOkBlinks);
+    blink(take_, round.takeBlinks);
+    wheelSwitch_->setDimmed(engine_->flags().betsLocked);
 }
 
 template <class G>
 QWidget *RouletteScreen<G>::makeTable()
 {
-    RouletteTableDeps<G> deps{lookup<RouletteBetCubit<G>>(), lookup<TimerCubit<G>>(), lookup<PrevBlinkCubit<G>>(),
-                              flow_->tableOverlay()};
+    RouletteTableDeps<G> deps{engine_->bets(), engine_->containers().timer, engine_->prevBlink(), engine_->tableOverlay()};
     if constexpr (std::is_same_v<G, Game3>)
-        deps.last10 = &lookup<Last10dataCubit<G>>();
+        deps.last10 = &engine_->containers().last10;
     auto *table = new RouletteTable<G>(deps, this);
     if constexpr (std::is_same_v<G, Game3>) {
         table->setLastResultsStrip(new Last10WinnersWidget);
@@ -140,7 +143,7 @@ QWidget *RouletteScreen<G>::makeTable()
 template <class G>
 void RouletteScreen<G>::exit()
 {
-    flow_->exitReset();
+    engine_->exitReset();
     if (Navigator *navigator = Navigator::of(this))
         QTimer::singleShot(0, navigator, [navigator, self = QPointer<QWidget>(this)] {
             if (self && navigator->top() == self)
@@ -212,8 +215,8 @@ QPropertyAnimation *RouletteScreen<G>::moveTable(const QRectF &to, int ms)
 template <class G>
 void RouletteScreen<G>::applyOverlays(bool animate)
 {
-    const bool table = flow_->tableOverlay().state();
-    const bool wheel = flow_->wheelOverlay().state() && !table;
+    const bool table = engine_->tableOverlay().state();
+    const bool wheel = engine_->wheelOverlay().state() && !table;
     const bool tableChanged = table != tableEnlarged_;
     const bool wheelChanged = wheel != wheelEnlarged_;
     tableEnlarged_ = table;
@@ -305,7 +308,7 @@ void RouletteScreen<G>::applyOverlays(bool animate)
             raiseRestingTop();
     }
     // The tap area lies over the table only while overlay mode is on and no overlay is shown.
-    tapArea_->setVisible(lookup<OverlayOptionCubit<G>>().state() && !table && !wheel);
+    tapArea_->setVisible(engine_->containers().overlayOption.state() && !table && !wheel);
     overlaysChanged(animate);
 }
 
@@ -328,7 +331,7 @@ void RouletteScreen<G>::showEvent(QShowEvent *)
         return;
     firstFrameDone_ = true;
     // After the first frame: the results, the draw time and the last ticket.
-    QTimer::singleShot(0, this, [this] { flow_->afterFirstFrame(); });
+    QTimer::singleShot(0, this, [this] { engine_->afterFirstFrame(); });
 }
 
 template <class G>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roulette/roundflow.h"
+#include "roulette/rouletteroundengine.h"
 #include "roulette/ui/roundviews.h"
 #include "roulette/ui/screenparts.h"
 #include "roulette/ui/tablestandin.h"
@@ -19,8 +19,9 @@ class QVariantAnimation;
 
 namespace tarvo {
 
-// What both roulette screens hold: the round flow, every control and view, the table slot and the
-// two overlays. Game3Screen and game4Screen place them (layout()) and add what only they show.
+// What both roulette screens hold: every control and view of the game's round engine, the table
+// slot and the two overlays. The screen draws the engine's state and hands it taps; Game3Screen and
+// game4Screen place the elements (layout()) and add what only they show.
 template <class G>
 class RouletteScreen : public QWidget {
 public:
@@ -30,10 +31,12 @@ public:
     static constexpr double kBlurRadius = 5.0;
     static constexpr double kBlurDarken = 0.1;
 
-    explicit RouletteScreen(QWidget *parent = nullptr);
+    explicit RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent = nullptr);
     ~RouletteScreen() override;
 
-    RouletteRoundFlow<G> &flow() { return *flow_; }
+    RouletteRoundEngine<G> &engine() const { return *engine_; }
+    // The old name, for the screen benchmarks until they read engine().
+    RouletteRoundEngine<G> &flow() const { return *engine_; }
     TopContents<G> *topBar() const { return top_; }
     ChipSelector *chipSelector() const { return chips_; }
     TotalBetWidget<G> *totalBet() const { return totalBet_; }
@@ -87,8 +90,10 @@ protected:
     void raiseRestingTop();
     QRectF enlargedTableRect() const;
     void applyOverlays(bool animate);
+    // The engine's state on the buttons that show it.
+    void showRound();
 
-    std::unique_ptr<RouletteRoundFlow<G>> flow_;
+    RouletteRoundEngine<G> *engine_;
     RoulettePictureButton *betOk_ = nullptr;
     RoulettePictureButton *take_ = nullptr;
     RoulettePictureButton *previousBet_ = nullptr;

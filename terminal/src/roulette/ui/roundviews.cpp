@@ -306,18 +306,17 @@ void RouletteWheelWidget<G>::resizeEvent(QResizeEvent *)
 // --- RouletteMessageLine
 
 template <class G>
-RouletteMessageLine<G>::RouletteMessageLine(RouletteRoundFlow<G> &flow, QWidget *parent)
-    : MessageStrip(picture<G>("Strip.png"), parent), flow_(flow)
+RouletteMessageLine<G>::RouletteMessageLine(RouletteRoundEngine<G> &engine, QWidget *parent)
+    : MessageStrip(picture<G>("Strip.png"), parent), engine_(engine)
 {
-    QObject::connect(&flow, &RoundFlowSignals::flagsChanged, this, [this] { refresh(); });
-    flow.ticketFailure().listen(this, [this](const QString &) { refresh(); });
+    QObject::connect(&engine, &RouletteEngineSignals::changed, this, [this] { refresh(); });
     refresh();
 }
 
 template <class G>
 void RouletteMessageLine<G>::refresh()
 {
-    setText(flow_.messageText());
+    setText(engine_.messageText());
 }
 
 template class TopContents<Game3>;

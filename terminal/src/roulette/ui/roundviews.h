@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/games.h"
-#include "roulette/roundflow.h"
+#include "roulette/rouletteroundengine.h"
 #include "roulette/ui/screenparts.h"
 
 #include <QWidget>
@@ -125,11 +125,11 @@ private:
 template <class G>
 class RouletteMessageLine : public MessageStrip {
 public:
-    RouletteMessageLine(RouletteRoundFlow<G> &flow, QWidget *parent = nullptr);
+    RouletteMessageLine(RouletteRoundEngine<G> &engine, QWidget *parent = nullptr);
 
 private:
     void refresh();
-    RouletteRoundFlow<G> &flow_;
+    RouletteRoundEngine<G> &engine_;
 };
 
 using BottomMessageGame3 = RouletteMessageLine<Game3>;

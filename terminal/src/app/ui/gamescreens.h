@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/games.h"
+
 namespace tarvo {
 
+class Registry;
 class RoundEngines;
+template <WheelGame G>
+struct WheelScreenContainers;
 
 // Hands the lobby the screens its four game cards open; the wheel screens are views of their
-// game's engine in `engines`.
-void installGameScreens(RoundEngines &engines);
+// game's engine in `engines`, showing their game's containers in `registry`.
+void installGameScreens(Registry &registry, RoundEngines &engines);
+
+// What wheel game G's screen shows, from `registry`.
+template <WheelGame G>
+WheelScreenContainers<G> wheelScreenContainers(Registry &registry);
 
 } // namespace tarvo

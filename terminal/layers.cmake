@@ -23,6 +23,9 @@ set(TARVO_LAYER_USES_app lobby wheel roulette)
 # roundFlags<G>()); everything else reads them and changes them through RoundState<G>.
 set(TARVO_ROUND_FLAG_WRITERS core/games.h round/roundstate.cpp)
 
+# Folders whose files are handed what they use by app: no registry lookup, no process-wide instance().
+set(TARVO_INJECTED_FOLDERS wheel/ui)
+
 # Every layer `layer` may use, itself excluded, into `out`.
 function(tarvo_layer_closure layer out)
   set(result "")

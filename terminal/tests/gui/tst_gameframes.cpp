@@ -1,3 +1,4 @@
+#include "app/ui/gamescreens.h"
 #include "app/ui/myapp.h"
 #include "apphost.h"
 #include "awaittask.h"
@@ -89,7 +90,8 @@ private Q_SLOTS:
         const QSize size = test::FrameCheck::kSize;
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
-        auto *screen = new Game1Screen(app->roundEngines().wheel<Game1>());
+        auto &engine = app->roundEngines().wheel<Game1>();
+        auto *screen = new Game1Screen(engine, wheelScreenContainers<Game1>(app->registry()));
         app->navigator()->push(screen);
         QTRY_VERIFY(screen->wheelWidget()->isShowingArtboard());
         auto &player = Gam11riveManager::instance();

@@ -1,22 +1,48 @@
 #include "app/ui/gamescreens.h"
 
+#include "account/balancecubit.h"
 #include "app/roundengines.h"
+#include "core/registry.h"
 #include "lobby/ui/gamecards.h"
+#include "roulette/rouletteroundengine.h"
 #include "roulette/ui/game3screen.h"
 #include "roulette/ui/game4screen.h"
 #include "wheel/ui/wheelscreen.h"
-#include "roulette/rouletteroundengine.h"
 #include "wheel/wheelroundengine.h"
 
 namespace tarvo {
 
+template <WheelGame G>
+WheelScreenContainers<G> wheelScreenContainers(Registry &r)
+{
+    // In the order the screen first used them: the spin driver first (creation order is kept).
+    return {r.get<SpinWheelCubit<G>>(),     r.get<BalanceCubit>(),        r.get<StoreTicketCubit<G>>(),
+            r.get<DrawtimeDateCubit<G>>(),  r.get<XvalueCountCubit<G>>(), r.get<Last10dataCubit<G>>(),
+            r.get<TimerCubit<G>>(),         RiveManager<G>::instance(),   session()};
+}
+
+template WheelScreenContainers<Game1> wheelScreenContainers<Game1>(Registry &);
+template WheelScreenContainers<Game2> wheelScreenContainers<Game2>(Registry &);
+
+namespace {
+
+// The engine first: it exists before what its screen shows, as it did when the screen looked them up.
+template <class Screen, WheelGame G>
+QWidget *newWheelScreen(Registry &registry, RoundEngines &engines)
+{
+    WheelRoundEngine<G> &engine = engines.wheel<G>();
+    return new Screen(engine, wheelScreenContainers<G>(registry));
+}
+
+} // namespace
+
 // The one place a game screen is attached to its lobby card, in card order (Game1..Game4).
 // An empty factory leaves the card reading "Coming Soon".
-void installGameScreens(RoundEngines &engines)
+void installGameScreens(Registry &registry, RoundEngines &engines)
 {
     setGameScreens({
-        [&engines] { return new Game1Screen(engines.wheel<Game1>()); },
-        [&engines] { return new Game2Screen(engines.wheel<Game2>()); },
+        [&registry, &engines] { return newWheelScreen<Game1Screen, Game1>(registry, engines); },
+        [&registry, &engines] { return newWheelScreen<Game2Screen, Game2>(registry, engines); },
         [&engines] { return new Game3Screen(engines.roulette<Game3>()); },
         [&engines] { return new game4Screen(engines.roulette<Game4>()); },
     });

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/games.h"
+
 namespace tarvo {
 
+class Registry;
 class RoundEngines;
+template <WheelGame G>
+struct WheelScreenContainers;
 
 // Hands the lobby the screens its four game cards open; each game screen is a view of its game's
-// engine in `engines`.
-void installGameScreens(RoundEngines &engines);
+// engine in `engines`; the wheel screens show their game's containers in `registry`.
+void installGameScreens(Registry &registry, RoundEngines &engines);
+
+// What wheel game G's screen shows, from `registry`.
+template <WheelGame G>
+WheelScreenContainers<G> wheelScreenContainers(Registry &registry);
 
 } // namespace tarvo

@@ -48,7 +48,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
 
     registerContainers(registry_);
     engines_ = std::make_unique<RoundEngines>(registry_);
-    installGameScreens(*engines_);
+    installGameScreens(registry_, *engines_);
     Registry::setCurrent(&registry_);
 
     navigator_ = new Navigator(this);

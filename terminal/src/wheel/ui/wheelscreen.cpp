@@ -2,12 +2,7 @@
 
 #include "widgets/navigator.h"
 #include "core/detached.h"
-#include "core/registry.h"
-#include "core/session.h"
 #include "core/timersource.h"
-#include "round/timercubit.h"
-#include "wheel/spinwheelcubit.h"
-#include "services/animation/rivemanagers.h"
 #include "account/balancecubit.h"
 #include "reports/ui/reportbygameid.h"
 #include "widgets/scale.h"
@@ -73,8 +68,8 @@ std::map<QString, int> stakesOf(const WheelBets &bets)
 } // namespace
 
 template <WheelGame G>
-WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent)
-    : QWidget(parent), look_(wheelLook<G>()), engine_(engine),
+WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, WheelScreenContainers<G> shown, QWidget *parent)
+    : QWidget(parent), look_(wheelLook<G>()), engine_(engine), shown_(shown),
       background_(loadAssetPixmap(look_.asset(look_.background)))
 {
     setObjectName(QString(G::name) + QStringLiteral("Screen"));
@@ -86,7 +81,7 @@ WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent)
     firstFrame_ = realTimerSource().createTimer([this] { engine_.afterFirstFrame(); });
 
     engine_.attach(*this);
-    lookup<SpinWheelCubit<G>>().initController(this);
+    shown_.spin.initController(this);
     // Built bottom to top. The round's steps do not depend on this order: the engine runs them.
     if constexpr (WheelTraits<G>::wheelStepsFirst) {
         buildTopPanel();
@@ -131,7 +126,7 @@ WheelScreen<G>::~WheelScreen()
 template <WheelGame G>
 QCoro::Task<> WheelScreen<G>::initializePlayer()
 {
-    auto &player = RiveManager<G>::instance();
+    auto &player = shown_.player;
     const std::weak_ptr<bool> alive = alive_;
     if constexpr (WheelTraits<G>::wheelWaitsForPlayer) {
         auto init = player.initialize();
@@ -155,8 +150,8 @@ void WheelScreen<G>::buildWheel()
     wheel_ = new WheelWidget(look_, this);
     wheel_->setObjectName(QString(G::name) + QStringLiteral("WheelWidget"));
     if constexpr (!WheelTraits<G>::wheelWaitsForPlayer) {
-        if (RiveManager<G>::instance().isInitialized())
-            wheel_->showArtboard(RiveManager<G>::instance().artboard());
+        if (shown_.player.isInitialized())
+            wheel_->showArtboard(shown_.player.artboard());
     }
 }
 
@@ -167,14 +162,14 @@ void WheelScreen<G>::buildTopPanel()
     topPanel_ = new TopPanel(look_, [engine] { engine->onInfo(); }, [engine] { engine->onClose(); }, this);
     topPanel_->setObjectName(G::index == 1 ? QStringLiteral("TopPanel") : QStringLiteral("Game2TopPanel"));
     TopPanel *panel = topPanel_;
-    panel->setText(TopPanel::User, session().loggedInUsername);
-    auto &balance = lookup<BalanceCubit>();
+    panel->setText(TopPanel::User, shown_.session.loggedInUsername);
+    auto &balance = shown_.balance;
     panel->setText(TopPanel::Balance, balanceText(balance.state()));
     balance.listen(panel, [panel](const BalanceState &s) { panel->setText(TopPanel::Balance, balanceText(s)); });
-    auto &store = lookup<StoreTicketCubit<G>>();
+    auto &store = shown_.store;
     panel->setText(TopPanel::Ticket, ticketText(store.state()));
     store.listen(panel, [panel](const StoreTicketState &s) { panel->setText(TopPanel::Ticket, ticketText(s)); });
-    auto &draw = lookup<DrawtimeDateCubit<G>>();
+    auto &draw = shown_.drawTime;
     panel->setText(TopPanel::Draw, drawText<G>(draw.state()));
     draw.listen(panel, [panel](const DrawtimeDateState<G> &s) { panel->setText(TopPanel::Draw, drawText<G>(s)); });
     auto &check = engine->checkLastBet();
@@ -192,7 +187,7 @@ void WheelScreen<G>::buildJokers()
         if (const auto *loaded = std::get_if<XvalueCountStateLoaded<G>>(&s))
             jokers->setCounts(loaded->count2X, loaded->count3X, loaded->count4X);
     };
-    auto &counts = lookup<XvalueCountCubit<G>>();
+    auto &counts = shown_.xValueCounts;
     show(counts.state());
     counts.listen(jokers, show);
 }
@@ -214,7 +209,7 @@ void WheelScreen<G>::buildLastResults()
                               }},
                    s);
     };
-    auto &results = lookup<Last10dataCubit<G>>();
+    auto &results = shown_.results;
     show(results.state());
     results.listen(view, show);
 }
@@ -225,7 +220,7 @@ void WheelScreen<G>::buildMessagebox()
     message_ = new Messagebox(look_, this);
     message_->setObjectName(G::index == 1 ? QStringLiteral("Game1Messagebox") : QStringLiteral("Game2Messagebox"));
     showMessage();
-    lookup<TimerCubit<G>>().listen(message_, [this](const TimerState<G> &) { showMessage(); });
+    shown_.timer.listen(message_, [this](const TimerState<G> &) { showMessage(); });
 }
 
 template <WheelGame G>
@@ -237,7 +232,7 @@ void WheelScreen<G>::showMessage()
         message_->setText(failure_);
         return;
     }
-    message_->setText(wheelMessage(countdownOf<G>(lookup<TimerCubit<G>>().state()), engine_.flags()));
+    message_->setText(wheelMessage(countdownOf<G>(shown_.timer.state()), engine_.flags()));
 }
 
 template <WheelGame G>
@@ -254,7 +249,7 @@ void WheelScreen<G>::buildTimer()
     timer_ = new TimerWidget(this);
     timer_->setObjectName(G::index == 1 ? QStringLiteral("TimerWidget") : QStringLiteral("Game2TimerWidget"));
     TimerWidget *view = timer_;
-    auto &timer = lookup<TimerCubit<G>>();
+    auto &timer = shown_.timer;
     view->setCountdown(countdownOf<G>(timer.state()));
     timer.listen(view, [view](const TimerState<G> &s) { view->setCountdown(countdownOf<G>(s)); });
 }

@@ -4,9 +4,13 @@
 #include "wheel/ui/wheellook.h"
 #include "wheel/ui/wheelpanels.h"
 #include "wheel/ui/wheelwidget.h"
+#include "wheel/spinwheelcubit.h"
 #include "wheel/wheelroundengine.h"
 #include "widgets/blinkingimage.h"
+#include "core/session.h"
 #include "core/timersource.h"
+#include "round/timercubit.h"
+#include "services/animation/rivemanagers.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -16,6 +20,21 @@
 
 namespace tarvo {
 
+// What a wheel game's screen shows besides its engine: containers it only reads (the spin driver
+// it ticks), the game's animation player and the signed-in session. Made by app, as the engine is.
+template <WheelGame G>
+struct WheelScreenContainers {
+    SpinWheelCubit<G> &spin;
+    BalanceCubit &balance;
+    StoreTicketCubit<G> &store;
+    DrawtimeDateCubit<G> &drawTime;
+    XvalueCountCubit<G> &xValueCounts;
+    Last10dataCubit<G> &results;
+    TimerCubit<G> &timer;
+    RiveManager<G> &player;
+    const Session &session;
+};
+
 // The game screen of a wheel game, written once for Game1 and Game2: a view of the game's round
 // engine, which it hands the round's events and the taps. Its views are stacked in the order of
 // the game's look.
@@ -24,7 +43,7 @@ class WheelScreen : public QWidget, public WheelRoundView {
 public:
     static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
 
-    explicit WheelScreen(WheelRoundEngine<G> &engine, QWidget *parent = nullptr);
+    WheelScreen(WheelRoundEngine<G> &engine, WheelScreenContainers<G> shown, QWidget *parent = nullptr);
     ~WheelScreen() override;
 
     WheelRoundEngine<G> &engine() const { return engine_; }
@@ -84,6 +103,7 @@ private:
 
     WheelLook look_;
     WheelRoundEngine<G> &engine_;
+    WheelScreenContainers<G> shown_;
     BlinkHandle betOkBlink_;
     BlinkHandle prevBetBlink_;
     BlinkHandle takeBlink_;
@@ -116,13 +136,19 @@ extern template class WheelScreen<Game2>;
 class Game1Screen : public WheelScreen<Game1> {
     Q_OBJECT
 public:
-    explicit Game1Screen(WheelRoundEngine<Game1> &engine, QWidget *parent = nullptr) : WheelScreen<Game1>(engine, parent) {}
+    Game1Screen(WheelRoundEngine<Game1> &engine, WheelScreenContainers<Game1> shown, QWidget *parent = nullptr)
+        : WheelScreen<Game1>(engine, shown, parent)
+    {
+    }
 };
 
 class Game2Screen : public WheelScreen<Game2> {
     Q_OBJECT
 public:
-    explicit Game2Screen(WheelRoundEngine<Game2> &engine, QWidget *parent = nullptr) : WheelScreen<Game2>(engine, parent) {}
+    Game2Screen(WheelRoundEngine<Game2> &engine, WheelScreenContainers<Game2> shown, QWidget *parent = nullptr)
+        : WheelScreen<Game2>(engine, shown, parent)
+    {
+    }
 };
 
 // The views keep the names each game gives them.

@@ -1,5 +1,7 @@
 #include "lobby/ui/travellinglogo.h"
 
+#include "widgets/footprint.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -66,16 +68,7 @@ const TravellingLogo::Level &TravellingLogo::level(double scale, qreal dpr)
         fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         fade.fillRect(scaled.rect(), QColor(0, 0, 0, qBound(0, qRound(opacity_ * 255), 255)));
     }
-    made.rows.assign(size_t(scaled.height()), {0, 0});
-    for (int y = 0; y < scaled.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
-        int first = 0, last = scaled.width();
-        while (first < last && qAlpha(row[first]) == 0)
-            ++first;
-        while (last > first && qAlpha(row[last - 1]) == 0)
-            --last;
-        made.rows[size_t(y)] = {first, last};
-    }
+    made.rows = rowExtents(scaled);
     made.pixmap = QPixmap::fromImage(std::move(scaled));
     made.pixmap.setDevicePixelRatio(dpr);
     ++levelsMade_;
@@ -106,37 +99,7 @@ QRegion TravellingLogo::footprint(const QRectF &target, qreal dpr)
     if (isNull() || target.isEmpty())
         return {};
     const Placement at = place(target, dpr);
-    const std::vector<std::pair<int, int>> &rows = at.level->rows;
-    const double perRow = at.crop.height() / double(rows.size()); // logical pixels per level row
-    const double perColumn = at.rest / dpr;
-    const int firstBand = int(std::floor(at.crop.top() / kBandRows));
-    std::vector<std::pair<double, double>> extents(size_t(std::ceil(at.crop.height() / kBandRows)) + 2, {1e9, -1e9});
-    for (size_t y = 0; y < rows.size(); ++y) {
-        if (rows[y].first >= rows[y].second)
-            continue;
-        const double top = at.crop.top() + double(y) * perRow;
-        const double left = at.crop.left() + rows[y].first * perColumn;
-        const double right = at.crop.left() + rows[y].second * perColumn;
-        const int last = qMin(int(extents.size()) - 1, int(std::floor((top + perRow) / kBandRows)) - firstBand);
-        for (int band = int(std::floor(top / kBandRows)) - firstBand; band <= last; ++band) {
-            auto &[l, r] = extents[size_t(band)];
-            l = qMin(l, left);
-            r = qMax(r, right);
-        }
-    }
-    std::vector<QRect> bands;
-    bands.reserve(extents.size());
-    for (size_t i = 0; i < extents.size(); ++i) {
-        if (extents[i].first > extents[i].second)
-            continue;
-        // A pixel beyond each end: the unfiltered rest of the scale rounds either way.
-        const int top = (firstBand + int(i)) * kBandRows;
-        bands.emplace_back(QPoint(int(std::floor(extents[i].first)) - 1, top),
-                           QPoint(int(std::ceil(extents[i].second)) + 1, top + kBandRows - 1));
-    }
-    QRegion region;
-    region.setRects(bands.data(), int(bands.size()));
-    return region;
+    return bandFootprint(at.level->rows, at.crop, at.level->pixmap.width(), kBandRows);
 }
 
 void TravellingLogo::draw(QPainter &painter, const QRectF &target, const QRegion &region, qreal dpr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/footprint.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
@@ -46,7 +48,7 @@ private:
         qreal dpr = 0;
         double scale = 0;  // device pixels per source pixel
         QPixmap pixmap;    // the cropped picture at that scale, faded
-        std::vector<std::pair<int, int>> rows; // per row of the pixmap: first and past-last covered column
+        RowExtents rows;
     };
     struct Placement {
         QRectF crop;   // where the level's pixmap lands, logical, on whole device pixels

@@ -84,8 +84,8 @@ QImage renderGlow(double radius, const QColor &colour)
 
 QImage MeshPainter::glowImage(double radius, const QColor &colour)
 {
-    static QHash<QString, QImage> cache; // UI thread only
-    const QString key = QString::number(radius) + colour.name();
+    static QHash<quint64, QImage> cache; // UI thread only; looked up per rectangle painted
+    const quint64 key = (quint64(qRound(radius * 16)) << 32) | colour.rgba();
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
         it = cache.insert(key, renderGlow(radius, colour));
@@ -113,10 +113,13 @@ std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const
 
 void MeshPainter::paint(QPainter &painter, const QRectF &box) const
 {
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
     for (const Glow &glow : glows(box)) {
         const QImage image = glowImage(glow.radius, glow.colour);
-        const QPointF half(image.width() / 2.0, image.height() / 2.0);
-        painter.drawImage(glow.centre - half, image);
+        const QPointF topLeft = glow.centre - QPointF(image.width() / 2.0, image.height() / 2.0);
+        if (!clip.isNull() && !clip.intersects(QRectF(topLeft, QSizeF(image.size())).toAlignedRect()))
+            continue;
+        painter.drawImage(topLeft, image);
     }
 }
 

@@ -44,7 +44,9 @@ void paintVignette(QPainter &p, const QSize &size)
     p.fillRect(r, vignette);
 }
 
-// Where a glow shows anything: a disc, not its square picture.
+// Where a glow shows anything: a disc, not its square picture; in tall bands, since every
+// rectangle of a frame's region costs five draw calls.
+constexpr int kGlowBandRows = 48;
 QRegion glowFootprint(const MeshPainter::Glow &glow)
 {
     const QImage image = MeshPainter::glowImage(glow.radius, glow.colour);
@@ -53,7 +55,7 @@ QRegion glowFootprint(const MeshPainter::Glow &glow)
     if (it == rows.constEnd())
         it = rows.insert(image.cacheKey(), rowExtents(image));
     const QPointF half(image.width() / 2.0, image.height() / 2.0);
-    return bandFootprint(*it, QRectF(glow.centre - half, QSizeF(image.size())), image.width());
+    return bandFootprint(*it, QRectF(glow.centre - half, QSizeF(image.size())), image.width(), kGlowBandRows);
 }
 
 // Beyond the spark point: the glow disc (radius 20) with its antialiased rim.

@@ -211,15 +211,25 @@ struct Screen {
     int seconds = 0; // measured for this long instead of the run's seconds, when set
 };
 
+// Opens game G over the lobby; its screen, or null when it did not open.
+template <class G, class ScreenType>
+QCoro::Task<ScreenType *> openGame(MyApp &app)
+{
+    app.findChild<GameSelection *>()->card(G::index - 1)->click();
+    // Each task built in its own statement (GCC 12 and temporaries in a co_await).
+    QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
+    if (!co_await std::move(opened))
+        co_return nullptr;
+    co_return dynamic_cast<ScreenType *>(app.navigator()->top());
+}
+
 // A roulette game over the lobby; `motion` then keeps something moving for the measurement.
 template <class G, class ScreenType>
 Screen rouletteScreen(const char *name, std::function<void(ScreenType &)> motion)
 {
     return {name, true, [motion](MyApp &app, int) -> QCoro::Task<bool> {
-                app.findChild<GameSelection *>()->card(G::index - 1)->click();
-                if (!co_await waitFor([&app] { return app.navigator()->depth() == 3; }))
-                    co_return false;
-                auto *screen = qobject_cast<ScreenType *>(app.navigator()->top());
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
                 if (!screen)
                     co_return false;
                 if (motion)
@@ -305,12 +315,8 @@ Screen wheelScreen(const char *name, bool spinning)
 {
     return {name, true,
             [spinning](MyApp &app, int seconds) -> QCoro::Task<bool> {
-                app.findChild<GameSelection *>()->card(G::index - 1)->click();
-                // Each task built in its own statement (GCC 12 and temporaries in a co_await).
-                QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
-                if (!co_await std::move(opened))
-                    co_return false;
-                auto *screen = dynamic_cast<ScreenType *>(app.navigator()->top());
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
                 if (!screen)
                     co_return false;
                 QCoro::Task<bool> shown = waitFor([screen] { return screen->wheelWidget()->isShowingArtboard(); });
@@ -359,11 +365,8 @@ Screen wholeRound(const char *name, std::function<void()> stakeAll, std::functio
 {
     return {name, true,
             [stakeAll, take](MyApp &app, int) -> QCoro::Task<bool> {
-                app.findChild<GameSelection *>()->card(G::index - 1)->click();
-                QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
-                if (!co_await std::move(opened))
-                    co_return false;
-                auto *screen = dynamic_cast<ScreenType *>(app.navigator()->top());
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
                 if (!screen)
                     co_return false;
                 // Betting open, early in a count: measuring starts a little later and ends at the

@@ -15,8 +15,9 @@
 // Adding a screen is one entry in screens() below: its name, whether it needs a signed-in
 // retailer (the child signs in through the login screen, so the lobby is open), a coroutine that
 // brings the screen up from the shown root (given the seconds to be measured) and returns false
-// when it cannot, and the fewest frames to measure (the measurement runs on past N seconds until
-// it has them, a minute at most). Measuring starts kSettleMs after the coroutine returns. For a
+// when it cannot, the fewest frames to measure (the measurement runs on past N seconds until
+// it has them, a minute at most), and its own measuring time where it is not N seconds (a whole
+// round: 60 counts). Measuring starts kSettleMs after the coroutine returns. For a
 // game screen, e.g.:
 //
 //     {"game5 idle", true, [](MyApp &app, int) -> QCoro::Task<bool> {
@@ -36,8 +37,11 @@
 #include "roulette/ui/game4screen.h"
 #include "round/timercubit.h"
 #include "services/animation/rivemanagers.h"
+#include "account/balancecubit.h"
 #include "account/depositblinkingcubit.h"
 #include "wheel/ui/wheelscreen.h"
+#include "wheel/wheelbetcubit.h"
+#include "core/games.h"
 #include "testbackend.h"
 
 #include <QAbstractButton>
@@ -49,6 +53,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -86,6 +91,7 @@ double processCpuMs()
 struct FrameStats {
     bool measuring = false;
     bool firstFrame = false;
+    int wins = -1; // a whole round: wins taken while measuring
     std::vector<double> wallMs, cpuMs;
 };
 
@@ -188,6 +194,7 @@ QCoro::Task<> measure(int seconds, int minFrames = 0)
         {"cpuMedian", percentile(s.cpuMs, 0.5)},
         {"cpuP95", percentile(s.cpuMs, 0.95)},
         {"peakRssKiB", qint64(u.ru_maxrss)},
+        {"wins", s.wins},
     };
     std::printf("result %s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
@@ -201,17 +208,28 @@ struct Screen {
     bool signIn;
     std::function<QCoro::Task<bool>(MyApp &, int seconds)> open;
     int minFrames = 0;
+    int seconds = 0; // measured for this long instead of the run's seconds, when set
 };
+
+// Opens game G over the lobby; its screen, or null when it did not open.
+template <class G, class ScreenType>
+QCoro::Task<ScreenType *> openGame(MyApp &app)
+{
+    app.findChild<GameSelection *>()->card(G::index - 1)->click();
+    // Each task built in its own statement (GCC 12 and temporaries in a co_await).
+    QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
+    if (!co_await std::move(opened))
+        co_return nullptr;
+    co_return dynamic_cast<ScreenType *>(app.navigator()->top());
+}
 
 // A roulette game over the lobby; `motion` then keeps something moving for the measurement.
 template <class G, class ScreenType>
 Screen rouletteScreen(const char *name, std::function<void(ScreenType &)> motion)
 {
     return {name, true, [motion](MyApp &app, int) -> QCoro::Task<bool> {
-                app.findChild<GameSelection *>()->card(G::index - 1)->click();
-                if (!co_await waitFor([&app] { return app.navigator()->depth() == 3; }))
-                    co_return false;
-                auto *screen = qobject_cast<ScreenType *>(app.navigator()->top());
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
                 if (!screen)
                     co_return false;
                 if (motion)
@@ -297,12 +315,8 @@ Screen wheelScreen(const char *name, bool spinning)
 {
     return {name, true,
             [spinning](MyApp &app, int seconds) -> QCoro::Task<bool> {
-                app.findChild<GameSelection *>()->card(G::index - 1)->click();
-                // Each task built in its own statement (GCC 12 and temporaries in a co_await).
-                QCoro::Task<bool> opened = waitFor([&app] { return app.navigator()->depth() == 3; });
-                if (!co_await std::move(opened))
-                    co_return false;
-                auto *screen = dynamic_cast<ScreenType *>(app.navigator()->top());
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
                 if (!screen)
                     co_return false;
                 QCoro::Task<bool> shown = waitFor([screen] { return screen->wheelWidget()->isShowingArtboard(); });
@@ -326,6 +340,85 @@ Screen wheelScreen(const char *name, bool spinning)
                 co_return true;
             },
             spinning ? 300 : 0};
+}
+
+// A tap as a finger makes it: press and release at the centre.
+void tapWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    const QPointF at = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+constexpr int kRoundCounts = 60;
+
+// A whole round as the retailer plays it, measured over its 60 counts: stakes on every number
+// (so that one of them wins) while betting is open, confirmed at 11, the draw at 0, the win at
+// 53 of the next count, then Take. `stakeAll` places the stakes; `take` is the Take button.
+template <class G, class ScreenType>
+Screen wholeRound(const char *name, std::function<void()> stakeAll, std::function<QWidget *(ScreenType &)> take)
+{
+    return {name, true,
+            [stakeAll, take](MyApp &app, int) -> QCoro::Task<bool> {
+                QCoro::Task<ScreenType *> opening = openGame<G, ScreenType>(app);
+                ScreenType *screen = co_await std::move(opening);
+                if (!screen)
+                    co_return false;
+                // Betting open, early in a count: measuring starts a little later and ends at the
+                // same count of the next round, after its win and Take.
+                QCoro::Task<bool> open = waitFor(
+                    [] {
+                        const auto *t = std::get_if<TimerStateLoaded<G>>(&lookup<TimerCubit<G>>().state());
+                        const RoundFlags &flags = roundFlags<G>();
+                        return t && t->countdown <= 50 && t->countdown >= 40 && !flags.betsLocked && !flags.takePending;
+                    },
+                    90s);
+                if (!co_await std::move(open))
+                    co_return false;
+                const double before = lookup<BalanceCubit>().shownBalance();
+                stakeAll();
+                if (lookup<BalanceCubit>().shownBalance() >= before)
+                    co_return false; // no stake was taken: no win to measure
+                stats().wins = 0;
+                auto *taker = new QTimer(screen);
+                // A win counts once its Take has cleared it (the claim answers later).
+                QObject::connect(taker, &QTimer::timeout, screen, [screen, take, waiting = false]() mutable {
+                    if (roundFlags<G>().takePending) {
+                        if (!waiting)
+                            tapWidget(take(*screen));
+                        waiting = true;
+                    } else if (waiting) {
+                        waiting = false;
+                        if (stats().measuring)
+                            ++stats().wins;
+                    }
+                });
+                taker->start(250);
+                co_return true;
+            },
+            0, kRoundCounts};
+}
+
+template <class G>
+void stakeEveryWheelNumber()
+{
+    auto &bets = lookup<WheelBetCubit<G>>();
+    for (int n = 0; n <= 9; ++n)
+        bets.placeBet(QString::number(n));
+}
+
+// 0 to 36, and 37 (00) in Game4.
+template <class G, int Last>
+void stakeEveryRouletteNumber()
+{
+    auto &bets = lookup<RouletteBetCubit<G>>();
+    for (int n = 0; n <= Last; ++n)
+        bets.placeBet(n, 10);
 }
 
 std::vector<Screen> screens()
@@ -354,6 +447,14 @@ std::vector<Screen> screens()
         wheelScreen<Game1, Game1Screen>("game1 spin", true),
         wheelScreen<Game2, Game2Screen>("game2 idle", false),
         wheelScreen<Game2, Game2Screen>("game2 spin", true),
+        wholeRound<Game1, Game1Screen>("game1 whole round", stakeEveryWheelNumber<Game1>,
+                                       [](Game1Screen &s) -> QWidget * { return s.takeAndTotal()->takeButton(); }),
+        wholeRound<Game2, Game2Screen>("game2 whole round", stakeEveryWheelNumber<Game2>,
+                                       [](Game2Screen &s) -> QWidget * { return s.takeAndTotal()->takeButton(); }),
+        wholeRound<Game3, Game3Screen>("game3 whole round", stakeEveryRouletteNumber<Game3, 36>,
+                                       [](Game3Screen &s) -> QWidget * { return s.takeButton(); }),
+        wholeRound<Game4, game4Screen>("game4 whole round", stakeEveryRouletteNumber<Game4, 37>,
+                                       [](game4Screen &s) -> QWidget * { return s.takeButton(); }),
     };
 }
 
@@ -385,7 +486,7 @@ QCoro::Task<> driveScreen(const Screen &screen, const std::unique_ptr<MyApp> &ro
         QCoreApplication::exit(1);
         co_return;
     }
-    co_await measure(seconds, screen.minFrames);
+    co_await measure(screen.seconds > 0 ? screen.seconds : seconds, screen.minFrames);
 }
 
 int runScreenChild(int argc, char **argv, const QString &name, int seconds)
@@ -512,7 +613,7 @@ int runParent(int seconds, const QStringList &only)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         results.push_back(runChild(name, {"--child", name, secs, "--", "--backend", backend.origin(), "--ca-file", backend.caFile()},
-                                   platform, seconds, errorFile));
+                                   platform, qMax(seconds, screen.seconds) + (screen.seconds > 0 ? 90 : 0), errorFile));
     }
 
     QTextStream out(stdout);
@@ -531,8 +632,9 @@ int runParent(int seconds, const QStringList &only)
         }
         const QJsonObject &v = r.values;
         const double rss = v.value("peakRssKiB").toDouble();
+        const int wins = v.value("wins").toInt(-1);
         out << QStringLiteral("| %1 | %2 ms (%3x) | %4 % | %5 | %6 / %7 ms | %8 / %9 ms | %10 MiB (%11x) |\n")
-                   .arg(r.name)
+                   .arg(wins < 0 ? r.name : r.name + (wins > 0 ? QStringLiteral(" (won, taken)") : QStringLiteral(" (no win taken)")))
                    .arg(r.firstFrameMs, 0, 'f', 0)
                    .arg(minimal.firstFrameMs > 0 ? r.firstFrameMs / minimal.firstFrameMs : 0, 0, 'f', 1)
                    .arg(100 * v.value("cpuShare").toDouble(), 0, 'f', 1)

@@ -11,7 +11,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +47,17 @@ QFont font(double pixelSize, int weight = QFont::Black, double spacing = 0)
     return f;
 }
 
+// Text's outline drawn first, then its fill over it.
+void fillOutlined(QPainter &p, const QPainterPath &path, int pixelSize, const QBrush &fill, const QColor &outline)
+{
+    p.setPen(QPen(outline, pixelSize * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
 // Text centred in `box`, filled with `fill`, outlined dark.
 void outlinedText(QPainter &p, const QRectF &box, const QString &text, const QFont &f, const QBrush &fill,
                   QColor outline = QColor(40, 16, 0))
@@ -60,12 +73,31 @@ void outlinedText(QPainter &p, const QRectF &box, const QString &text, const QFo
     const QFontMetricsF um(used);
     path.addText(box.center().x() - um.horizontalAdvance(text) / 2,
                  box.center().y() + um.ascent() / 2 - um.descent() / 2, used, text);
-    p.setPen(QPen(outline, used.pixelSize() * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawPath(path);
+    fillOutlined(p, path, used.pixelSize(), fill, outline);
+}
+
+// Lines of outlined text stacked in the box, all at one size that fits the widest: a long
+// caption on two lines stays readable where the picture is shown small.
+void outlinedLines(QPainter &p, const QRectF &box, const QStringList &lines, const QFont &f, const QBrush &fill,
+                   QColor outline = QColor(40, 16, 0))
+{
+    const QFontMetricsF fm(f);
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const double lineHeight = fm.ascent() + fm.descent() * 0.2;
+    const double scale = std::min({1.0, box.width() * 0.92 / widest, box.height() * 0.94 / (lineHeight * lines.size())});
+    QFont used = f;
+    used.setPixelSize(std::max(1, int(f.pixelSize() * scale)));
+    const QFontMetricsF um(used);
+    const double step = um.ascent() + um.descent() * 0.2;
+    double baseline = box.center().y() - step * lines.size() / 2 + um.ascent() * 0.92;
+    QPainterPath path;
+    for (const QString &line : lines) {
+        path.addText(box.center().x() - um.horizontalAdvance(line) / 2, baseline, used, line);
+        baseline += step;
+    }
+    fillOutlined(p, path, used.pixelSize(), fill, outline);
 }
 
 void sparkles(QPainter &p, const QRectF &area, int count, quint32 seed, int alpha = 200)
@@ -257,8 +289,11 @@ QImage buttonPicture(const QString &caption, const QColor &top, const QColor &bo
         p.drawText(g, Qt::AlignCenter, glyph);
         text.setLeft(g.right() + 8);
     }
-    outlinedText(p, text, caption, font(caption.size() > 8 ? 46 : 62, QFont::Black, 2), QBrush(Qt::white),
-                 QColor(0, 0, 0, 150));
+    if (caption.size() > 8 && caption.contains(QLatin1Char(' ')))
+        outlinedLines(p, text, caption.split(QLatin1Char(' ')), font(58, QFont::Black, 2), QBrush(Qt::white),
+                      QColor(0, 0, 0, 150));
+    else
+        outlinedText(p, text, caption, font(62, QFont::Black, 2), QBrush(Qt::white), QColor(0, 0, 0, 150));
     return image;
 }
 
@@ -270,8 +305,8 @@ QImage totalBetPlate(const Theme &t)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(8, 10, w - 16, h - 20);
     plate(p, r, QColor(34, 18, 64, 240), QColor(10, 6, 22, 240), 26);
-    outlinedText(p, QRectF(r.left() + 10, r.top(), w * 0.42, r.height()), QStringLiteral("TOTAL BET"),
-                 font(44, QFont::Black, 1), QBrush(goldGradient(r.center().y() - 22, r.center().y() + 22)));
+    outlinedLines(p, QRectF(r.left() + 6, r.top() + 6, w * 0.42, r.height() - 12), {QStringLiteral("TOTAL"), QStringLiteral("BET")},
+                  font(60, QFont::Black, 1), QBrush(goldGradient(r.top() + 10, r.bottom() - 10)));
     const QRectF well(w * 0.46, r.top() + 18, w * 0.5, r.height() - 36);
     p.setPen(QPen(QColor(t.accent.red(), t.accent.green(), t.accent.blue(), 120), 2));
     p.setBrush(QColor(0, 0, 0, 130));
@@ -279,7 +314,7 @@ QImage totalBetPlate(const Theme &t)
     return image;
 }
 
-QImage timerPlate(const Theme &t)
+QImage timerPlate(const Theme &)
 {
     const int w = 560, h = 240;
     QImage image = canvas(w, h);
@@ -287,17 +322,14 @@ QImage timerPlate(const Theme &t)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(10, 12, w - 20, h - 24);
     plate(p, r, QColor(30, 16, 58, 240), QColor(8, 4, 20, 240), 40, 5);
-    const QPointF c(r.left() + w * 0.17, r.center().y());
-    badge(p, c, r.height() * 0.36, t.accent.darker(150));
-    icon(p, Icon::Clock, c, r.height() * 0.4);
+    // The caption where the clock badge was, large enough to read where the plate is shown small.
     const QRectF window(w * 0.36, h * 0.18, w * 0.56, h * 0.64);
     p.setPen(QPen(QColor(255, 255, 255, 50), 2));
     p.setBrush(QColor(0, 0, 0, 170));
     p.drawRoundedRect(window, 22, 22);
-    p.setFont(font(16, QFont::Bold, 3));
-    p.setPen(QColor(255, 222, 140, 200));
-    p.drawText(QRectF(window.left(), r.top() + 2, window.width(), h * 0.16 - 8), Qt::AlignCenter,
-               QStringLiteral("NEXT DRAW"));
+    outlinedLines(p, QRectF(r.left() + 8, r.top() + 16, window.left() - r.left() - 16, r.height() - 32),
+                  {QStringLiteral("NEXT"), QStringLiteral("DRAW")}, font(64, QFont::Black, 2),
+                  QBrush(goldGradient(r.top() + 20, r.bottom() - 20)));
     return image;
 }
 

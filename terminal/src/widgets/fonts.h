@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFuture>
 
 namespace tarvo {
 
@@ -10,6 +11,9 @@ inline constexpr auto kFontDigital = "DS-Digital";
 inline constexpr auto kFontSagona = "Sagona Book";
 
 void installFontSubstitutions();
+// Reads the system's font list and opens the asset fonts' substitutes on a worker thread, so
+// that the first screen's text does not wait for it (start-up runs it beside its loading).
+QFuture<void> warmFonts();
 QFont assetFont(const char *family, double pixelSize, int weight = QFont::Normal);
 
 } // namespace tarvo

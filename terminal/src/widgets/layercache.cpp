@@ -43,13 +43,20 @@ void blitRegion(QPainter &painter, const QPixmap &source, const QRegion &region,
 {
     const qreal dpr = source.devicePixelRatio();
     const QRect bounds(origin, (QSizeF(source.size()) / dpr).toSize());
+    const bool clipEach = region.rectCount() > 1;
+    if (clipEach)
+        painter.save();
     for (const QRect &rect : region) {
         const QRect part = rect & bounds;
         if (part.isEmpty())
             continue;
+        if (clipEach)
+            painter.setClipRect(part);
         const QRectF from(QPointF(part.topLeft() - origin) * dpr, QSizeF(part.size()) * dpr);
         painter.drawPixmap(QRectF(part), source, from);
     }
+    if (clipEach)
+        painter.restore();
 }
 
 } // namespace tarvo

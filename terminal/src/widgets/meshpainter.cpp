@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <numbers>
@@ -82,10 +83,22 @@ QImage renderGlow(double radius, const QColor &colour)
 
 } // namespace
 
+namespace {
+
+quint64 glowKey(double radius, const QColor &colour) { return (quint64(qRound(radius * 16)) << 32) | colour.rgba(); }
+
+QHash<quint64, QImage> &glowCache() // UI thread only; looked up per rectangle painted
+{
+    static QHash<quint64, QImage> cache;
+    return cache;
+}
+
+} // namespace
+
 QImage MeshPainter::glowImage(double radius, const QColor &colour)
 {
-    static QHash<QString, QImage> cache; // UI thread only
-    const QString key = QString::number(radius) + colour.name();
+    QHash<quint64, QImage> &cache = glowCache();
+    const quint64 key = glowKey(radius, colour);
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
         it = cache.insert(key, renderGlow(radius, colour));
@@ -96,6 +109,23 @@ void MeshPainter::prepare()
 {
     for (const Glow &glow : MeshPainter(0).glows(QRectF()))
         glowImage(glow.radius, glow.colour);
+}
+
+QFuture<QList<QImage>> MeshPainter::prepareBeside()
+{
+    return QtConcurrent::run([] {
+        QList<QImage> images;
+        for (const Glow &glow : MeshPainter(0).glows(QRectF()))
+            images << renderGlow(glow.radius, glow.colour);
+        return images;
+    });
+}
+
+void MeshPainter::adopt(const QList<QImage> &images)
+{
+    const auto all = MeshPainter(0).glows(QRectF());
+    for (size_t i = 0; i < all.size() && i < size_t(images.size()); ++i)
+        glowCache().insert(glowKey(all[i].radius, all[i].colour), images[qsizetype(i)]);
 }
 
 std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const
@@ -113,10 +143,13 @@ std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const
 
 void MeshPainter::paint(QPainter &painter, const QRectF &box) const
 {
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
     for (const Glow &glow : glows(box)) {
         const QImage image = glowImage(glow.radius, glow.colour);
-        const QPointF half(image.width() / 2.0, image.height() / 2.0);
-        painter.drawImage(glow.centre - half, image);
+        const QPointF topLeft = glow.centre - QPointF(image.width() / 2.0, image.height() / 2.0);
+        if (!clip.isNull() && !clip.intersects(QRectF(topLeft, QSizeF(image.size())).toAlignedRect()))
+            continue;
+        painter.drawImage(topLeft, image);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFuture>
+#include <QList>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -38,6 +40,10 @@ public:
     static QImage glowImage(double radius, const QColor &colour);
     // Blurs the three glows ahead of the first frame (tens of milliseconds), e.g. while a screen is built.
     static void prepare();
+    // Blurs them on a worker thread (beside start-up's loading); the pictures are taken into the
+    // cache by adopt() on the UI thread.
+    static QFuture<QList<QImage>> prepareBeside();
+    static void adopt(const QList<QImage> &glows);
 
 private:
     double progress_;

@@ -9,6 +9,7 @@
 #include "net/httpoverrides.h"
 #include "services/audio/audiohelper.h"
 #include "widgets/fonts.h"
+#include "widgets/meshpainter.h"
 
 #include <QCoro/QCoroFuture>
 #include <QEvent>
@@ -88,6 +89,9 @@ int prepareStartUp(const QStringList &arguments)
 
 QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootShown)
 {
+    // Beside the loading below: the font list and the login screen's glow pictures.
+    QFuture<void> fonts = warmFonts();
+    QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
     QFuture<void> systemRoots;
     if (!config().caFile.isEmpty())
         systemRoots = QtConcurrent::run([] { MyHttpOverrides::systemRoots(); });
@@ -120,6 +124,8 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
         }
     }
 
+    co_await fonts;
+    MeshPainter::adopt(co_await glows);
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {

@@ -3,6 +3,7 @@
 #include "account/authcubit.h"
 #include "account/balancecubit.h"
 #include "account/depositblinkingcubit.h"
+#include "core/assets.h"
 #include "core/detached.h"
 #include "core/registry.h"
 #include "core/session.h"
@@ -58,7 +59,7 @@ void paintBackground(QPainter &p, const QSize &size)
 GameSelection::GameSelection(QWidget *parent)
     : QWidget(parent), entries_(gameCardEntries()), clock_(new FrameClock(this)),
       background_(&paintBackground, LayerCache::Fill::Opaque),
-      logo_(loadAssetPixmap(QStringLiteral("assets/game2/tarvologo.png")))
+      logo_(QImage(assetPath(QStringLiteral("assets/game2/tarvologo.png"))), kLogoOpacity)
 {
     setObjectName(QStringLiteral("gameSelection"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -161,12 +162,14 @@ void GameSelection::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &GameSelection::startUp);
 }
 
-// Covered by a game: its full-window layer is not kept meanwhile.
+// Covered by a game: its full-window layer and the logo's levels are not kept meanwhile.
 void GameSelection::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         background_.release();
+        logo_.release();
+    }
 }
 
 void GameSelection::startUp()
@@ -235,7 +238,12 @@ double GameSelection::contentOpacity() const { return contentAlpha_ / 255.0; }
 void GameSelection::frame()
 {
     phaseMs_ = clock_->elapsedMs();
-    logoRect_.moveTo(this, logoRect());
+    if (const QRectF logo = logoTarget(); logo != logoDrawn_) {
+        const QRegion footprint = logo_.footprint(logo, devicePixelRatioF());
+        update(footprint + logoFootprint_);
+        logoDrawn_ = logo;
+        logoFootprint_ = footprint;
+    }
     if (blinking_)
         notice_->setExtraOpacity(1.0 - pingPong(phaseMs_ - blinkStartMs_, kNoticeBlinkMs));
     // The bar and the cards are drawn again only when their opacity has moved by kFadeStep (or
@@ -308,24 +316,18 @@ QRectF GameSelection::logoBox() const
     return QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
 }
 
-QRect GameSelection::logoRect() const
+QRectF GameSelection::logoTarget() const
 {
     if (logo_.isNull())
         return {};
-    // Smooth scaling reaches a pixel beyond the fitted rectangle.
-    return fitImage(ImageFit::Contain, logo_.size(), logoBox()).target.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return fitImage(ImageFit::Contain, logo_.size(), logoBox()).target;
 }
 
 void GameSelection::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     background_.draw(p, this, event->region());
-    if (!logo_.isNull() && event->region().intersects(logoRect())) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setOpacity(kLogoOpacity);
-        const FittedRects fit = fitImage(ImageFit::Contain, logo_.size(), logoBox());
-        p.drawPixmap(fit.target, logo_, fit.source);
-    }
+    logo_.draw(p, logoTarget(), event->region(), devicePixelRatioF());
 }
 
 } // namespace tarvo

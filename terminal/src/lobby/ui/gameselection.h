@@ -3,6 +3,7 @@
 #include "lobby/lobbyflows.h"
 #include "lobby/ui/controls.h"
 #include "lobby/ui/gamecards.h"
+#include "lobby/ui/travellinglogo.h"
 #include "lobby/ui/withdrawaldialog.h"
 #include "widgets/framepipeline.h"
 
@@ -22,9 +23,9 @@ class WithdrawalDialog;
 
 // The lobby: who is signed in, the balance, the pending-transfer notice, withdrawals, and the
 // four game cards over a travelling logo. One ambient clock drives the logo, the fading content
-// and the notice's blink. A frame repaints the logo's old and new rectangle over the cached
-// background, and the top bar and cards (each drawn from its cached look at the content's
-// opacity) only when that opacity has moved by a visible step.
+// and the notice's blink. A frame repaints where the logo was and is (its footprint, not its
+// rectangle) over the cached background, and the top bar and cards (each drawn from its cached
+// look at the content's opacity) only when that opacity has moved by a visible step.
 class GameSelection : public QWidget {
     Q_OBJECT
 public:
@@ -85,7 +86,7 @@ private:
     void showDeposit();
     void openCard(int index);
     void frame();
-    QRect logoRect() const;
+    QRectF logoTarget() const;
 
     std::vector<GameCardEntry> entries_;
     std::vector<GameCard *> cards_;
@@ -104,8 +105,9 @@ private:
     qint64 blinkStartMs_ = 0;
     int contentAlpha_ = 255; // the content's opacity as drawn, in 1/255
     LayerCache background_;
-    QPixmap logo_;
-    MovingRect logoRect_;
+    TravellingLogo logo_;
+    QRectF logoDrawn_; // where the last frame put the logo
+    QRegion logoFootprint_;
     bool startedUp_ = false;
 };
 

@@ -12,9 +12,11 @@
 #include "widgets/textfield.h"
 #include "widgets/bordershinepainter.h"
 #include "widgets/fonts.h"
+#include "widgets/footprint.h"
 #include "widgets/meshpainter.h"
 #include "widgets/scale.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QShowEvent>
 #include <QLineEdit>
@@ -42,11 +44,18 @@ void paintVignette(QPainter &p, const QSize &size)
     p.fillRect(r, vignette);
 }
 
-QRect glowRect(const MeshPainter::Glow &glow)
+// Where a glow shows anything: a disc, not its square picture; in tall bands, since every
+// rectangle of a frame's region costs five draw calls.
+constexpr int kGlowBandRows = 48;
+QRegion glowFootprint(const MeshPainter::Glow &glow)
 {
     const QImage image = MeshPainter::glowImage(glow.radius, glow.colour);
+    static QHash<qint64, RowExtents> rows; // per picture, UI thread only
+    auto it = rows.constFind(image.cacheKey());
+    if (it == rows.constEnd())
+        it = rows.insert(image.cacheKey(), rowExtents(image));
     const QPointF half(image.width() / 2.0, image.height() / 2.0);
-    return QRectF(glow.centre - half, QSizeF(image.size())).toAlignedRect();
+    return bandFootprint(*it, QRectF(glow.centre - half, QSizeF(image.size())), image.width(), kGlowBandRows);
 }
 
 // Beyond the spark point: the glow disc (radius 20) with its antialiased rim.
@@ -71,17 +80,24 @@ const TextField::Look kFieldLook{
 };
 } // namespace
 
-// The translucent rounded panel holding the form.
+// The translucent rounded panel holding the form, drawn once: its gradient sits under every
+// glow frame that crosses the card.
 class LoginCard : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit LoginCard(QWidget *parent) : QWidget(parent), look_(&paintLook) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
+        look_.draw(p, this, event->region());
+    }
+
+private:
+    static void paintLook(QPainter &p, const QSize &size)
+    {
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF r = QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5);
         const double radius = BorderShinePainter::kCornerRadius;
         QLinearGradient fill(r.topLeft(), r.bottomRight());
         fill.setColorAt(0, QColor(255, 255, 255, 34));
@@ -90,6 +106,8 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 50), 1));
         p.drawRoundedRect(r, radius, radius);
     }
+
+    LayerCache look_;
 };
 
 // The spark running around the card; it takes no input and repaints only where it was and is.
@@ -327,8 +345,13 @@ void LoginScreen::frame()
     // Painting draws this phase: the dirty rectangles below are where it draws.
     phaseMs_ = clock_->elapsedMs();
     const auto glows = MeshPainter(meshProgress()).glows(QRectF(rect()));
-    for (size_t i = 0; i < glows.size(); ++i)
-        glows_[i].moveTo(this, glowRect(glows[i]));
+    for (size_t i = 0; i < glows.size(); ++i) {
+        QRegion footprint = glowFootprint(glows[i]);
+        if (footprint == glows_[i])
+            continue;
+        update(footprint + glows_[i]);
+        glows_[i] = std::move(footprint);
+    }
     static_cast<ShineOverlay *>(shine_)->setProgress(shineProgress());
     if (introDone_)
         return;
@@ -425,11 +448,16 @@ void LoginScreen::relayout()
 void LoginScreen::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    const QRegion region = event->region();
-    for (const QRect &r : region)
+    const MeshPainter mesh(meshProgress());
+    const QPixmap &vignette = vignette_.pixmap(this);
+    // One rectangular clip at a time: the glows' and the vignette's blends take Qt's fast path.
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
         p.fillRect(r, kBackground);
-    MeshPainter(meshProgress()).paint(p, QRectF(rect()));
-    vignette_.draw(p, this, region);
+        mesh.paint(p, QRectF(rect()));
+        blitRegion(p, vignette, QRegion(r));
+    }
+    p.setClipping(false);
     if (!introDone_ && !introCard_.isNull()) {
         const double t = introProgress();
         p.setOpacity(t);

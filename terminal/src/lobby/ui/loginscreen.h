@@ -3,6 +3,7 @@
 #include "widgets/framepipeline.h"
 
 #include <QPixmap>
+#include <QRegion>
 #include <QPointer>
 #include <QWidget>
 
@@ -81,7 +82,7 @@ private:
     FrameClock *clock_ = nullptr;
     qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
     LayerCache vignette_;
-    std::array<MovingRect, 3> glows_;
+    std::array<QRegion, 3> glows_; // where each glow was last drawn
     // The card's entrance: the card is drawn as one picture sliding in and fading, not live.
     bool introDone_ = false;
     QPixmap introCard_;

@@ -188,8 +188,12 @@ void RouletteTable<G>::relayout()
             strip_->setGeometry(box.left(), 0, box.width(), int(std::lround(stripH)));
     }
     if (messageLine_) {
+        // At the foot, below the table's gold edge: a little lower than it asks where the room
+        // under the table is short, never under kMinMessageHeight.
+        constexpr int kMinMessageHeight = 18;
         const int h = std::max(0, messageLine_->sizeHint().height());
-        messageLine_->setGeometry(0, height() - h, width(), h);
+        const int top = std::max(height() - h, std::min(box.bottom() + 2, height() - kMinMessageHeight));
+        messageLine_->setGeometry(0, top, width(), height() - top);
     }
 
     if (box != box_) {

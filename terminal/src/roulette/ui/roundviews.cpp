@@ -59,7 +59,8 @@ TopContents<G>::TopContents(std::function<void()> onExit, QWidget *parent) : QWi
     tiles_[0]->setOnTap(std::move(onExit));
     tiles_[7]->setOnTap([this] { runDetached(ReportByGameId::getAllData(this, G::id)); });
     tiles_[1]->setText(session().loggedInUsername);
-    tiles_[6]->setTextStyle(kTextYellow, QString::fromLatin1(kFontBernard), 0.46, false);
+    // The ticket id in bold: thin strokes of the condensed face read faint at the tile's size.
+    tiles_[6]->setTextStyle(kTextYellow, QString::fromLatin1(kFontBernard), 0.5, true);
 
     lookup<BalanceCubit>().listen(this, [this](const BalanceState &) { showBalance(); });
     lookup<ChecklastbetCubit<G>>().listen(this, [this](const ChecklastbetState<G> &) { showWin(); });
@@ -204,12 +205,49 @@ QColor Last10WinnersWidget::cellColour(int index) const
     return resultCellColour(cells_.value(index), QColor(0xD3, 0x1F, 0x1F), QColor(0x18, 0x18, 0x1C));
 }
 
+namespace {
+
+// The plate at `size` (device pixels) with its caption and corners at the plate's own aspect:
+// where the box is wider than the picture at that height (the enlarged table), only the plain
+// stretches between the corners and the centred caption grow.
+QPixmap sizedPlate(const QPixmap &source, const QSize &size)
+{
+    if (source.isNull() || size.isEmpty())
+        return {};
+    const double sy = size.height() / double(source.height());
+    // Fractions of the picture's width: corner, caption (centred), corner.
+    constexpr double kCorner = 0.05, kCaption = 0.5;
+    const double fixed = (2 * kCorner + kCaption) * source.width() * sy;
+    if (fixed > size.width() || size.width() <= source.width() * sy)
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap plate(size);
+    plate.fill(Qt::transparent);
+    QPainter p(&plate);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double sw = source.width(), sh = source.height();
+    const double corner = kCorner * sw * sy, caption = kCaption * sw * sy;
+    const double stretch = (size.width() - 2 * corner - caption) / 2;
+    const double plainW = (1 - 2 * kCorner - kCaption) / 2 * sw;
+    struct Slice {
+        double from, width, to, toWidth;
+    };
+    const Slice slices[] = {
+        {0, kCorner * sw, 0, corner},
+        {kCorner * sw, plainW, corner, stretch},
+        {kCorner * sw + plainW, kCaption * sw, corner + stretch, caption},
+        {kCorner * sw + plainW + kCaption * sw, plainW, corner + stretch + caption, stretch},
+        {sw - kCorner * sw, kCorner * sw, size.width() - corner, corner},
+    };
+    for (const Slice &slice : slices)
+        p.drawPixmap(QRectF(slice.to, 0, slice.toWidth, size.height()), source, QRectF(slice.from, 0, slice.width, sh));
+    return plate;
+}
+
+} // namespace
+
 void Last10WinnersWidget::resizeEvent(QResizeEvent *)
 {
-    const QPixmap source = loadAssetPixmap(picture<Game3>("Last 10 Win.png"));
-    background_ = source.isNull() ? QPixmap()
-                                  : source.scaled(size() * devicePixelRatioF(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+    background_ = sizedPlate(loadAssetPixmap(picture<Game3>("Last 10 Win.png")), size() * devicePixelRatioF());
     background_.setDevicePixelRatio(devicePixelRatioF());
 }
 

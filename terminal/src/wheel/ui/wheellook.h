@@ -23,7 +23,7 @@ struct WheelLook {
     bool wheelProgress = true;
 
     double topPanelH = 0.11;
-    bool fixedTopPanel = false; // Game2: pictures 0.14 W × 0.13 H, Info and Close 30 × 30
+    bool fixedTopPanel = false; // Game2: pictures 0.14 W × 0.13 H, Info and Close 30 × 30 design units
 
     // Countdown: left/bottom (Game1) or right/top (Game2).
     bool countdownFromRight = false;

@@ -3,6 +3,7 @@
 #include "widgets/blinkingimage.h"
 #include "widgets/fonts.h"
 #include "widgets/pingpong.h"
+#include "widgets/scale.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -120,9 +121,12 @@ void TopPanel::resizeEvent(QResizeEvent *event)
     const double W = screen->width();
     const double H = screen->height();
     const double h = height();
-    const double gapLeft = look_.fixedTopPanel ? 25 : 0.023 * W;
-    const double icon = look_.fixedTopPanel ? 30 : 0.028 * W;
-    const double gapRight = look_.fixedTopPanel ? 30 : 0.028 * W;
+    // Game2's gaps and icons are in design units, scaled with the window as such sizes are
+    // (about Game1's fractions of the width at 1920 x 1080).
+    const Scale s = Scale::of(this);
+    const double gapLeft = look_.fixedTopPanel ? s.h(25) : 0.023 * W;
+    const double icon = look_.fixedTopPanel ? s.h(30) : 0.028 * W;
+    const double gapRight = look_.fixedTopPanel ? s.h(30) : 0.028 * W;
     info_->setGeometry(QRectF(gapLeft, (h - icon) / 2, icon, icon).toRect());
     const double closeLeft = width() - gapRight - icon;
     close_->setGeometry(QRectF(closeLeft, (h - icon) / 2, icon, icon).toRect());

@@ -18,7 +18,7 @@ template <WheelGame G>
 struct RoundEngines::Wheel {
     explicit Wheel(Registry &r)
         : ports(r),
-          engine(WheelEngineContainers<G>{r.get<WheelBetCubit<G>>(), r.get<PrevBlinkCubit<G>>(),
+          engine(WheelEngineContainers<G>{r.get<WheelBetCubit<G>>(), r.get<TimerCubit<G>>(), r.get<PrevBlinkCubit<G>>(),
                                           r.get<WinningNumberCubit<G>>(), r.get<ChecklastbetCubit<G>>(),
                                           r.get<StoreTicketCubit<G>>(), r.get<BetPlacedMessageCubit<G>>(),
                                           r.get<BalanceCubit>()},

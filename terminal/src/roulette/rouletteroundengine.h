@@ -10,13 +10,13 @@
 #include "round/prevblinkcubit.h"
 #include "round/roundports.h"
 #include "round/roundqueries.h"
+#include "round/roundsignals.h"
 #include "round/roundstate.h"
 #include "round/ticketcubits.h"
 #include "round/timercubit.h"
 #include "round/winningnumbercubit.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -28,13 +28,8 @@ namespace tarvo {
 
 class BalanceCubit;
 
-// The engine's signal (the template below cannot declare one).
-class RouletteEngineSignals : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    // The round moved on: views redraw from state().
-    void changed();
-};
+// The roulette screens still name the shared base so.
+using RouletteEngineSignals = RoundEngineSignals;
 
 // The round of one roulette game as one value. It changes only through the engine's transitions.
 template <class G>
@@ -76,7 +71,7 @@ struct RouletteRound {
 // and the controls do to the bet model, the round flags, the wheel and the sounds. Lives as long as
 // the game's containers; its steps run only while the game's screen shows (attach() .. detach()).
 template <class G>
-class RouletteRoundEngine : public RouletteEngineSignals {
+class RouletteRoundEngine : public RoundEngineSignals {
 public:
     using Traits = RouletteFlowTraits<G>;
     using TableOverlayCubit = OverlayCubit<G, TableOverlay>;
@@ -160,7 +155,7 @@ private:
     void startWinningBlink();
     std::optional<QString> drawnNumber() const;
     std::optional<int> timerCount() const;
-    void changed() { Q_EMIT RouletteEngineSignals::changed(); }
+    void changed() { Q_EMIT RoundEngineSignals::changed(); }
 
     QCoro::Task<> sendTicket(NumberAmounts bets);
     QCoro::Task<> runCheck();

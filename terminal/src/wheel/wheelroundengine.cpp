@@ -71,6 +71,10 @@ template <WheelGame G>
 WheelRoundEngine<G>::WheelRoundEngine(WheelEngineContainers<G> containers, RoundPorts<G> ports, RoundState<G> &state)
     : c_(containers), ports_(ports), state_(state)
 {
+    failureTimer_ = ports_.timers.createTimer([this] {
+        round_.failure.clear();
+        changed();
+    });
 }
 
 template <WheelGame G>
@@ -78,13 +82,6 @@ WheelRoundEngine<G>::~WheelRoundEngine()
 {
     *alive_ = false;
     holds_.clear();
-}
-
-template <WheelGame G>
-void WheelRoundEngine<G>::changed()
-{
-    if (view_)
-        view_->roundChanged();
 }
 
 template <WheelGame G>
@@ -118,15 +115,24 @@ void WheelRoundEngine<G>::reset()
     claiming_.clear();
     for (auto &[number, timer] : holds_)
         timer->stop();
+    failureTimer_->stop();
 }
 
 // Attaching and detaching ---------------------------------------------------------------------
 
 template <WheelGame G>
-void WheelRoundEngine<G>::attach(WheelRoundView &view)
+void WheelRoundEngine<G>::attach()
 {
-    view_ = &view;
+    attached_ = true;
+    wheelShown_ = !Traits::wheelWaitsForPlayer;
     shownLatest_ = false;
+    // A visit starts with no failure and no blink of a visit before, but a win waiting for Take.
+    round_.betOkBlinks = false;
+    round_.takeBlinks = state_.flags().takePending;
+    round_.padBlinks.clear();
+    round_.prevBetBlinks = c_.prevBlink.isBlinking();
+    round_.failure.clear();
+    failureTimer_->stop();
     if (!bettingClosed())
         c_.balance.updateBalance(session().balance);
 }
@@ -134,7 +140,7 @@ void WheelRoundEngine<G>::attach(WheelRoundView &view)
 template <WheelGame G>
 void WheelRoundEngine<G>::afterFirstFrame()
 {
-    if (!view_)
+    if (!attached_)
         return;
     ports_.queries.fetchDrawTime();
     ports_.queries.fetchResults();
@@ -164,7 +170,13 @@ void WheelRoundEngine<G>::detach()
     for (auto &[number, timer] : holds_)
         timer->stop();
     ports_.sound.stopAll();
-    view_ = nullptr;
+    attached_ = false;
+}
+
+template <WheelGame G>
+void WheelRoundEngine<G>::wheelReady()
+{
+    wheelShown_ = true;
 }
 
 // Countdown -----------------------------------------------------------------------------------
@@ -179,7 +191,7 @@ void WheelRoundEngine<G>::countdown(int count)
     }
     round_.count = count;
     // The round is followed without a screen; its steps run while one shows.
-    if (!view_)
+    if (!attached_)
         return;
     // One table for both games: the wheel's step first where the game spins before the rest.
     static constexpr std::array<Step, 4> kOrder = Traits::wheelStepsFirst
@@ -228,12 +240,7 @@ template <WheelGame G>
 void WheelRoundEngine<G>::buttonsStep(int count)
 {
     const RoundFlags &flags = state_.flags();
-    if (view_) {
-        if (c_.bets.state().totalAmount >= 1 && !flags.betsLocked && !flags.betOkBusy)
-            view_->startBetOkBlinking();
-        else
-            view_->stopBetOkBlinking();
-    }
+    round_.betOkBlinks = c_.bets.state().totalAmount >= 1 && !flags.betsLocked && !flags.betOkBusy;
     if constexpr (Traits::closesAtEleven) {
         if (count == kAutoBetOkAt)
             closeBetting();
@@ -266,8 +273,8 @@ void WheelRoundEngine<G>::padStep(int count)
         if (const auto winner = loadedWinner())
             runDetached(blinkWinnerAt54(*winner));
     }
-    if (count == kPadStopsBlinkingAt && view_)
-        view_->stopAllBlinking();
+    if (count == kPadStopsBlinkingAt)
+        round_.padBlinks.clear();
 }
 
 template <WheelGame G>
@@ -276,15 +283,16 @@ QCoro::Task<> WheelRoundEngine<G>::blinkWinnerAt54(WinningNumberStateLoaded<G> w
     const std::weak_ptr<bool> alive = alive_;
     auto read = ports_.pendingWin.read();
     const auto pending = co_await std::move(read);
-    if (alive.expired() || pending || !view_)
+    if (alive.expired() || pending || !attached_)
         co_return;
-    view_->startBlinkingImage(QString::number(winner.winningNumber));
+    round_.padBlinks.insert(QString::number(winner.winningNumber));
+    changed();
 }
 
 template <WheelGame G>
 void WheelRoundEngine<G>::wheelStep(int count)
 {
-    if (count != 0 || (view_ && !view_->wheelShown()))
+    if (count != 0 || !wheelShown_)
         return;
     // Not the last round's number: when this round's has not come yet, it spins on arrival.
     if (round_.numberThisRound)
@@ -330,8 +338,10 @@ QCoro::Task<> WheelRoundEngine<G>::spinAtZero(WinningNumberStateLoaded<G> winner
 template <WheelGame G>
 void WheelRoundEngine<G>::winningNumber(const WinningNumberState<G> &state)
 {
-    if (view_)
-        view_->stopAllBlinking();
+    if (attached_ && !round_.padBlinks.empty()) {
+        round_.padBlinks.clear();
+        changed();
+    }
     if (!std::holds_alternative<WinningNumberStateLoaded<G>>(state))
         return;
     // A late number (the wheel waits since 0) spins on arrival, also early in the next round; a
@@ -414,8 +424,7 @@ void WheelRoundEngine<G>::applyCheck(const ChecklastbetState<G> &state, unsigned
     win_.reset();
     if (claimed)
         ports_.sound.play(RoundSound::Lose);
-    if (view_)
-        view_->stopTakeBlinking();
+    round_.takeBlinks = false;
     lastBetReset();
     runDetached(deleteLeftBehindWin());
     if (loaded && c_.bets.getTotalPrevAmount() > 0)
@@ -449,8 +458,8 @@ QCoro::Task<> WheelRoundEngine<G>::showWin(ChecklastbetStateLoaded<G> win,
         co_return;
     win_ = win;
     state_.winPending();
-    if (view_)
-        view_->startTakeBlinking();
+    if (attached_)
+        round_.takeBlinks = true;
     ports_.sound.play(RoundSound::Win);
     changed();
 }
@@ -501,7 +510,7 @@ QCoro::Task<> WheelRoundEngine<G>::showLatestOnWheel(std::optional<Last10Result<
     const std::weak_ptr<bool> alive = alive_;
     auto read = ports_.pendingWin.read();
     const auto pending = co_await std::move(read);
-    if (alive.expired() || !view_)
+    if (alive.expired() || !attached_)
         co_return;
     if (pending) {
         std::optional<int> xValue;
@@ -536,12 +545,10 @@ void WheelRoundEngine<G>::playRest(const QString &number, std::optional<int> xVa
 template <WheelGame G>
 void WheelRoundEngine<G>::prevBlinkChanged(const typename PrevBlinkCubit<G>::State &state)
 {
-    if (!view_)
+    if (!attached_)
         return;
-    if (std::holds_alternative<PrevBlinkStateLoaded<G>>(state))
-        view_->startprevBetBlinking();
-    else
-        view_->stopprevBetBlinking();
+    round_.prevBetBlinks = std::holds_alternative<PrevBlinkStateLoaded<G>>(state);
+    changed();
 }
 
 // Taps ----------------------------------------------------------------------------------------
@@ -571,8 +578,7 @@ void WheelRoundEngine<G>::sendBetOk()
         state_.ticketSent();
         round_.ticketInFlight = true;
         runDetached(ticket(std::move(stakes)));
-        if (view_)
-            view_->stopBetOkBlinking();
+        round_.betOkBlinks = false;
     }
     changed();
 }
@@ -595,7 +601,7 @@ QCoro::Task<> WheelRoundEngine<G>::ticket(WheelBets bets)
         // The backend did not take the stakes: they are the table's again.
         logError(outcome.message + QStringLiteral(" (refused)"), source<G>("betOk"));
         stakes.refused();
-        if (view_)
+        if (attached_)
             reopenAfterRefusal();
         else if (c_.bets.state().totalAmount > 0)
             c_.bets.clearCurrentBetsAfterBetOk();
@@ -614,8 +620,8 @@ QCoro::Task<> WheelRoundEngine<G>::ticket(WheelBets bets)
         }
         break;
     }
-    if (outcome.kind != TicketOutcome::Kind::Accepted && view_)
-        view_->showTicketFailure(outcome.message);
+    if (outcome.kind != TicketOutcome::Kind::Accepted && attached_)
+        showFailure(outcome.message);
     if (heldCheck_) {
         const HeldCheck held = *heldCheck_;
         heldCheck_.reset();
@@ -624,6 +630,13 @@ QCoro::Task<> WheelRoundEngine<G>::ticket(WheelBets bets)
         applyCheck(held.state, held.started);
     }
     changed();
+}
+
+template <WheelGame G>
+void WheelRoundEngine<G>::showFailure(const QString &message)
+{
+    round_.failure = message;
+    failureTimer_->start(kTicketFailureShown, false);
 }
 
 template <WheelGame G>
@@ -654,8 +667,7 @@ void WheelRoundEngine<G>::takeButtonHandler()
     c_.store.clearTicket();
     state_.winTaken();
     c_.winning.stopBlinking();
-    if (view_)
-        view_->stopTakeBlinking();
+    round_.takeBlinks = false;
     ports_.sound.play(RoundSound::Take);
     runDetached(ports_.pendingWin.remove());
     if (c_.bets.getTotalPrevAmount() > 0)
@@ -684,8 +696,7 @@ void WheelRoundEngine<G>::onNumberTap(const QString &number)
     if (round_.count && *round_.count <= kTapsEndAt)
         return;
     c_.bets.placeBet(number);
-    if (view_)
-        view_->stopAllBlinking();
+    round_.padBlinks.clear();
     ports_.sound.play(RoundSound::Tap);
     c_.bets.clearPrevBets();
     c_.prevBlink.resetPrevBlink();
@@ -750,10 +761,8 @@ void WheelRoundEngine<G>::onCancel()
     c_.bets.clearPrevBets();
     c_.prevBlink.resetPrevBlink();
     c_.winning.stopBlinking();
-    if (view_) {
-        view_->stopBetOkBlinking();
-        view_->stopprevBetBlinking();
-    }
+    round_.betOkBlinks = false;
+    round_.prevBetBlinks = false;
     changed();
 }
 
@@ -765,8 +774,7 @@ void WheelRoundEngine<G>::onPreviousBet()
     c_.bets.restorePrevBets();
     c_.prevBlink.resetPrevBlink();
     c_.winning.stopBlinking();
-    if (view_)
-        view_->stopprevBetBlinking();
+    round_.prevBetBlinks = false;
     changed();
 }
 
@@ -781,22 +789,30 @@ void WheelRoundEngine<G>::onPreviousCancel()
 }
 
 template <WheelGame G>
-void WheelRoundEngine<G>::onClose()
+void WheelRoundEngine<G>::stopPadBlinking()
 {
-    if (!bettingClosed()) {
-        c_.bets.clearBets();
-        c_.bets.clearPrevBets();
-        c_.prevBlink.resetPrevBlink();
-    }
-    if (view_)
-        view_->leave();
+    round_.padBlinks.clear();
+    changed();
 }
 
 template <WheelGame G>
-void WheelRoundEngine<G>::onInfo()
+void WheelRoundEngine<G>::exitReset()
 {
-    if (view_)
-        view_->openReport(G::id);
+    if (bettingClosed())
+        return;
+    c_.bets.clearBets();
+    c_.bets.clearPrevBets();
+    c_.prevBlink.resetPrevBlink();
+    changed();
+}
+
+template <WheelGame G>
+QString WheelRoundEngine<G>::messageText() const
+{
+    if (!round_.failure.isEmpty())
+        return round_.failure;
+    const auto *loaded = std::get_if<TimerStateLoaded<G>>(&c_.timer.state());
+    return wheelMessage(loaded ? std::optional<int>(loaded->countdown) : std::nullopt, flags());
 }
 
 template class WheelRoundEngine<Game1>;

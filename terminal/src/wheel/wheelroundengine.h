@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/games.h"
+#include "core/timersource.h"
 #include "round/prevblinkcubit.h"
 #include "round/roundports.h"
 #include "round/roundqueries.h"
+#include "round/roundsignals.h"
 #include "round/roundstate.h"
 #include "round/ticketcubits.h"
+#include "round/timercubit.h"
 #include "round/winningnumbercubit.h"
 #include "wheel/wheelbetcubit.h"
 #include "wheel/wheeltraits.h"
@@ -23,29 +26,6 @@ namespace tarvo {
 
 class BalanceCubit;
 
-// What the engine changes on the game screen besides the containers and flags.
-class WheelRoundView {
-public:
-    virtual ~WheelRoundView() = default;
-    virtual void startBetOkBlinking() = 0;
-    virtual void stopBetOkBlinking() = 0;
-    virtual void startprevBetBlinking() = 0;
-    virtual void stopprevBetBlinking() = 0;
-    virtual void startTakeBlinking() = 0;
-    virtual void stopTakeBlinking() = 0;
-    // The blink of one number's picture on the pad; a number without a picture is ignored.
-    virtual void startBlinkingImage(const QString &number) = 0;
-    virtual void stopAllBlinking() = 0;
-    // A ticket that was not placed: the message line shows why for a while.
-    virtual void showTicketFailure(const QString &message) = 0;
-    // The round changed (flags, stakes): the message line reads it again.
-    virtual void roundChanged() = 0;
-    // Whether the wheel is shown: the spin at 0 waits for it where the game shows it late.
-    virtual bool wheelShown() const { return true; }
-    virtual void leave() = 0;
-    virtual void openReport(int gameId) = 0;
-};
-
 // The message line's text at a countdown value (none before the first one).
 QString wheelMessage(std::optional<int> countdown, const RoundFlags &flags);
 
@@ -53,6 +33,7 @@ QString wheelMessage(std::optional<int> countdown, const RoundFlags &flags);
 template <WheelGame G>
 struct WheelEngineContainers {
     WheelBetCubit<G> &bets;
+    TimerCubit<G> &timer;
     PrevBlinkCubit<G> &prevBlink;
     WinningNumberCubit<G> &winning;
     ChecklastbetCubit<G> &check;
@@ -64,14 +45,15 @@ struct WheelEngineContainers {
 // The round of a wheel game: its state as a value, changed by the round's events and the
 // screen's taps; each countdown value runs its steps from one table (WheelTraits order them).
 // Written once; Game1 and Game2 differ through WheelTraits. Lives as long as the game's
-// containers; its steps run while a view (the screen) is attached.
+// containers; its steps run while the screen shows (attach() .. detach()).
 template <WheelGame G>
-class WheelRoundEngine {
+class WheelRoundEngine : public RoundEngineSignals {
 public:
     using Traits = WheelTraits<G>;
 
     static constexpr std::chrono::milliseconds kXValueStep{6000};
     static constexpr std::chrono::milliseconds kHoldRepeat{100};
+    static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
 
     // This round as the engine has seen it.
     struct Round {
@@ -86,10 +68,16 @@ public:
         bool ticketInFlight = false;
         // A ticket's outcome is unknown until a check answers after it.
         bool outcomeUnknown = false;
+        // What blinks on the screen.
+        bool betOkBlinks = false;
+        bool prevBetBlinks = false;
+        bool takeBlinks = false;
+        std::set<QString> padBlinks; // numbers whose picture blinks (one without a picture shows none)
+        QString failure;             // why the last ticket was not placed, shown for a while
     };
 
     WheelRoundEngine(WheelEngineContainers<G> containers, RoundPorts<G> ports, RoundState<G> &state);
-    ~WheelRoundEngine();
+    ~WheelRoundEngine() override;
     WheelRoundEngine(const WheelRoundEngine &) = delete;
     WheelRoundEngine &operator=(const WheelRoundEngine &) = delete;
 
@@ -97,11 +85,13 @@ public:
     void reset();
 
     // The screen shows: the balance shown, and (after its first frame) the queries.
-    void attach(WheelRoundView &view);
+    void attach();
     void afterFirstFrame();
+    // The wheel is shown: the spin at 0 waits for it where the game shows it late.
+    void wheelReady();
     // The screen goes.
     void detach();
-    bool attached() const { return view_ != nullptr; }
+    bool attached() const { return attached_; }
 
     // The round's events, handed on for the engine's whole life (app wires them).
     void countdown(int count);
@@ -119,12 +109,15 @@ public:
     void onCancel();
     void onPreviousBet();
     void onPreviousCancel();
-    void onClose();
-    void onInfo();
+    // The pad's pictures steady, as a number's tap makes them.
+    void stopPadBlinking();
+    // The screen's close: the table cleared while betting is open (the screen leaves by itself).
+    void exitReset();
 
     bool isHolding(const QString &number) const;
     const Round &round() const { return round_; }
     const RoundFlags &flags() const { return state_.flags(); }
+    QString messageText() const;
     WheelBetCubit<G> &bets() const { return c_.bets; }
     PrevBlinkCubit<G> &prevBlink() const { return c_.prevBlink; }
     ChecklastbetCubit<G> &checkLastBet() const { return c_.check; }
@@ -152,7 +145,8 @@ private:
     std::optional<WinningNumberStateLoaded<G>> loadedWinner() const;
     void lastBetReset();
     void playRest(const QString &number, std::optional<int> xValue);
-    void changed();
+    void showFailure(const QString &message);
+    void changed() { Q_EMIT RoundEngineSignals::changed(); }
 
     QCoro::Task<> blinkWinnerAt54(WinningNumberStateLoaded<G> winner);
     void spinToLoadedNumber();
@@ -166,7 +160,8 @@ private:
     WheelEngineContainers<G> c_;
     RoundPorts<G> ports_;
     RoundState<G> &state_;
-    WheelRoundView *view_ = nullptr;
+    bool attached_ = false;
+    bool wheelShown_ = !Traits::wheelWaitsForPlayer;
 
     Round round_;
     std::optional<ChecklastbetStateLoaded<G>> win_; // the win Take claims
@@ -184,6 +179,7 @@ private:
     std::map<QString, std::unique_ptr<SourceTimer>> holds_;
     std::unique_ptr<SourceTimer> xValueStep_;
     QString xValueName_;
+    std::unique_ptr<SourceTimer> failureTimer_;
     // Coroutines check this after each wait: the engine may be gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

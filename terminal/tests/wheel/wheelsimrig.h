@@ -28,7 +28,7 @@ inline double wheelPayout(const WheelBets &bets, const QString &number, int mult
 inline constexpr Millis kSimTimeout{5000};
 
 template <WheelGame G>
-class WheelSimRig : public WheelRoundView {
+class WheelSimRig {
 public:
     // A ticket as the terminal sent it.
     struct Sent {
@@ -40,9 +40,9 @@ public:
 
     explicit WheelSimRig(Schedule &schedule)
         : schedule_(schedule), backend_(1000, wheelTotal, wheelPayout), state_(schedule.timers()),
-          bets_(balance_), ticket_(*this), claim_(*this), queries_(*this), pendingWin_(*this), balancePort_(*this),
+          bets_(balance_), timer_(socket_), ticket_(*this), claim_(*this), queries_(*this), pendingWin_(*this), balancePort_(*this),
           sound_(), animation_(*this),
-          engine_({bets_, prevBlink_, winning_, check_, store_, betPlaced_, balance_},
+          engine_({bets_, timer_, prevBlink_, winning_, check_, store_, betPlaced_, balance_},
                   RoundPorts<G>{ticket_, claim_, queries_, pendingWin_, balancePort_, sound_, animation_, schedule.timers()},
                   state_)
     {
@@ -52,8 +52,9 @@ public:
                 ++table_;
             lastTotal_ = s.totalAmount;
         });
+        QObject::connect(&engine_, &RoundEngineSignals::changed, &engine_, [this] { roundChanged(); });
     }
-    ~WheelSimRig() override { state_.reset(); }
+    ~WheelSimRig() { state_.reset(); }
 
     // Before a rig is made: the process-wide parts a round touches start as after a sign-in.
     static void prepareProcess()
@@ -81,7 +82,7 @@ public:
     // The number the wheel shows: the last timeline played (a spin "7" or a rest "77").
     std::optional<int> wheelNumber() const { return wheel_; }
     int claimsOfPaidTickets() const { return claimsOfPaid_; }
-    bool takeBlinking() const { return takeBlinking_; }
+    bool takeBlinking() const { return engine_.round().takeBlinks; }
     QStringList failures;
 
     bool shown() const { return shown_; }
@@ -90,7 +91,8 @@ public:
         if (shown_)
             return;
         shown_ = true;
-        engine_.attach(*this);
+        engine_.attach();
+        engine_.wheelReady();
         schedule_.after(Millis(1), [this] {
             if (shown_)
                 engine_.afterFirstFrame();
@@ -118,25 +120,27 @@ public:
         engine_.winningNumber(winning_.state());
     }
 
-    // WheelRoundView
-    void startBetOkBlinking() override {}
-    void stopBetOkBlinking() override {}
-    void startprevBetBlinking() override {}
-    void stopprevBetBlinking() override {}
-    void startTakeBlinking() override
-    {
-        schedule_.note(QStringLiteral("Take blinks"));
-        takeBlinking_ = true;
-    }
-    void stopTakeBlinking() override { takeBlinking_ = false; }
-    void startBlinkingImage(const QString &) override {}
-    void stopAllBlinking() override {}
-    void showTicketFailure(const QString &message) override { failures << message; }
-    void roundChanged() override {}
-    void leave() override { hide(); }
-    void openReport(int) override {}
-
 private:
+    // What a screen would draw: the Take blink and the failures shown, noted as they start.
+    void roundChanged()
+    {
+        const auto &round = engine_.round();
+        if (round.takeBlinks && !takeBlinkSeen_)
+            schedule_.note(QStringLiteral("Take blinks"));
+        takeBlinkSeen_ = round.takeBlinks;
+        if (!round.failure.isEmpty() && round.failure != failureSeen_)
+            failures << round.failure;
+        failureSeen_ = round.failure;
+    }
+
+    static socketio::Options quietSocket()
+    {
+        socketio::Options options;
+        options.autoConnect = false;
+        options.reconnection = false;
+        return options;
+    }
+
     Delivery delivery() { return calm ? Delivery{Delivery::Kind::Reply, Millis(schedule_.pick(10, 300))} : randomDelivery(schedule_, kSimTimeout); }
 
     QCoro::Task<> readBalance()
@@ -314,6 +318,8 @@ private:
     RoundState<G> state_;
     BalanceCubit balance_;
     WheelBetCubit<G> bets_;
+    socketio::Client socket_{quietSocket()};
+    TimerCubit<G> timer_;
     PrevBlinkCubit<G> prevBlink_;
     WinningNumberCubit<G> winning_;
     ChecklastbetCubit<G> check_;
@@ -337,7 +343,8 @@ private:
     std::optional<int> wheel_;
     std::optional<std::pair<int, int>> lastDrawn_;
     int claimsOfPaid_ = 0;
-    bool takeBlinking_ = false;
+    bool takeBlinkSeen_ = false;
+    QString failureSeen_;
     bool shown_ = false;
 };
 

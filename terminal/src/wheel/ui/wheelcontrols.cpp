@@ -331,16 +331,14 @@ void BettingScreen::setStakes(const std::map<QString, int> &stakes)
     }
 }
 
-void BettingScreen::startBlinkingImage(const QString &number)
+void BettingScreen::setBlinking(const std::set<QString> &numbers)
 {
-    if (const auto it = blinkKeys_.find(number); it != blinkKeys_.end())
-        it->second.startBlinking();
-}
-
-void BettingScreen::stopAllBlinking()
-{
-    for (auto &[number, key] : blinkKeys_)
-        key.stopBlinking();
+    for (auto &[number, key] : blinkKeys_) {
+        if (numbers.count(number) > 0)
+            key.startBlinking();
+        else
+            key.stopBlinking();
+    }
 }
 
 bool BettingScreen::isBlinking(const QString &number) const

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 
 class QVariantAnimation;
 
@@ -126,8 +127,8 @@ public:
     BettingScreen(const WheelLook &look, Callbacks callbacks, QWidget *parent = nullptr);
 
     void setStakes(const std::map<QString, int> &stakes);
-    void startBlinkingImage(const QString &number);
-    void stopAllBlinking();
+    // The pictures of these numbers blink, the others not (a number without a picture is ignored).
+    void setBlinking(const std::set<QString> &numbers);
     bool isBlinking(const QString &number) const;
     CustomPressDetector *detector(const QString &number) const;
     PadCell *cell(const QString &number) const;

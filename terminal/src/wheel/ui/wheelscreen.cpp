@@ -74,13 +74,10 @@ WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, WheelScreenContainers<G
 {
     setObjectName(QString(G::name) + QStringLiteral("Screen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    failureTimer_ = realTimerSource().createTimer([this] {
-        failure_.clear();
-        showMessage();
-    });
     firstFrame_ = realTimerSource().createTimer([this] { engine_.afterFirstFrame(); });
 
-    engine_.attach(*this);
+    engine_.attach();
+    QObject::connect(&engine_, &RoundEngineSignals::changed, this, [this] { showRound(); });
     shown_.spin.initController(this);
     // Built bottom to top. The round's steps do not depend on this order: the engine runs them.
     if constexpr (WheelTraits<G>::wheelStepsFirst) {
@@ -103,19 +100,15 @@ WheelScreen<G>::WheelScreen(WheelRoundEngine<G> &engine, WheelScreenContainers<G
     if (look_.tarvoWidget)
         buildTarvo();
     buildPad();
+    showRound();
     runDetached(initializePlayer());
-}
-
-template <WheelGame G>
-bool WheelScreen<G>::wheelShown() const
-{
-    return !WheelTraits<G>::wheelWaitsForPlayer || wheelListening_;
 }
 
 template <WheelGame G>
 WheelScreen<G>::~WheelScreen()
 {
     *alive_ = false;
+    QObject::disconnect(&engine_, nullptr, this, nullptr);
     // Detached first: a press detector that ends a hold as it goes calls into the engine, which
     // must not draw on views being deleted.
     engine_.detach();
@@ -134,7 +127,7 @@ QCoro::Task<> WheelScreen<G>::initializePlayer()
         if (alive.expired())
             co_return;
         wheel_->showArtboard(player.artboard());
-        wheelListening_ = true;
+        engine_.wheelReady();
     } else {
         // Shown at once; the artboard appears when the player has it.
         auto init = player.initialize();
@@ -159,7 +152,13 @@ template <WheelGame G>
 void WheelScreen<G>::buildTopPanel()
 {
     WheelRoundEngine<G> *engine = &engine_;
-    topPanel_ = new TopPanel(look_, [engine] { engine->onInfo(); }, [engine] { engine->onClose(); }, this);
+    topPanel_ = new TopPanel(
+        look_, [this] { runDetached(ReportByGameId::getAllData(this, G::id)); },
+        [this, engine] {
+            engine->exitReset();
+            leave();
+        },
+        this);
     topPanel_->setObjectName(G::index == 1 ? QStringLiteral("TopPanel") : QStringLiteral("Game2TopPanel"));
     TopPanel *panel = topPanel_;
     panel->setText(TopPanel::User, shown_.session.loggedInUsername);
@@ -226,21 +225,27 @@ void WheelScreen<G>::buildMessagebox()
 template <WheelGame G>
 void WheelScreen<G>::showMessage()
 {
-    if (!message_)
-        return;
-    if (!failure_.isEmpty()) {
-        message_->setText(failure_);
-        return;
-    }
-    message_->setText(wheelMessage(countdownOf<G>(shown_.timer.state()), engine_.flags()));
+    if (message_)
+        message_->setText(engine_.messageText());
 }
 
 template <WheelGame G>
-void WheelScreen<G>::showTicketFailure(const QString &message)
+void WheelScreen<G>::showRound()
 {
-    failure_ = message;
-    failureTimer_->start(kTicketFailureShown, false);
-    message_->setText(failure_);
+    showMessage();
+    if (!pad_) // still being built
+        return;
+    const auto &round = engine_.round();
+    auto blink = [](const BlinkHandle &handle, bool on) {
+        if (on)
+            handle.startBlinking();
+        else
+            handle.stopBlinking();
+    };
+    blink(betOkBlink_, round.betOkBlinks);
+    blink(prevBetBlink_, round.prevBetBlinks);
+    blink(takeBlink_, round.takeBlinks);
+    pad_->setBlinking(round.padBlinks);
 }
 
 template <WheelGame G>
@@ -292,8 +297,6 @@ void WheelScreen<G>::buildButtons()
                                     },
                                     this);
     buttons_->setObjectName(G::index == 1 ? QStringLiteral("RightsideButtons") : QStringLiteral("Game2RightsideButtons"));
-    if (engine->prevBlink().isBlinking())
-        startprevBetBlinking();
 }
 
 template <WheelGame G>
@@ -319,18 +322,6 @@ void WheelScreen<G>::buildPad()
 }
 
 template <WheelGame G>
-void WheelScreen<G>::startBlinkingImage(const QString &number)
-{
-    pad_->startBlinkingImage(number);
-}
-
-template <WheelGame G>
-void WheelScreen<G>::stopAllBlinking()
-{
-    pad_->stopAllBlinking();
-}
-
-template <WheelGame G>
 void WheelScreen<G>::leave()
 {
     if (Navigator *navigator = Navigator::of(this); navigator && navigator->indexOf(this) >= 0) {
@@ -338,12 +329,6 @@ void WheelScreen<G>::leave()
         return;
     }
     close();
-}
-
-template <WheelGame G>
-void WheelScreen<G>::openReport(int gameId)
-{
-    runDetached(ReportByGameId::getAllData(this, gameId));
 }
 
 template <WheelGame G>

@@ -36,13 +36,11 @@ struct WheelScreenContainers {
 };
 
 // The game screen of a wheel game, written once for Game1 and Game2: a view of the game's round
-// engine, which it hands the round's events and the taps. Its views are stacked in the order of
-// the game's look.
+// engine, which draws its round and hands it the taps. Its views are stacked in the order of the
+// game's look.
 template <WheelGame G>
-class WheelScreen : public QWidget, public WheelRoundView {
+class WheelScreen : public QWidget {
 public:
-    static constexpr std::chrono::milliseconds kTicketFailureShown{4000};
-
     WheelScreen(WheelRoundEngine<G> &engine, WheelScreenContainers<G> shown, QWidget *parent = nullptr);
     ~WheelScreen() override;
 
@@ -64,21 +62,7 @@ public:
     bool isBetOkBlinking() const { return betOkBlink_.isBlinking(); }
     bool isPrevBetBlinking() const { return prevBetBlink_.isBlinking(); }
     bool isTakeBlinking() const { return takeBlink_.isBlinking(); }
-
-    // WheelRoundView
-    void startBetOkBlinking() override { betOkBlink_.startBlinking(); }
-    void stopBetOkBlinking() override { betOkBlink_.stopBlinking(); }
-    void startprevBetBlinking() override { prevBetBlink_.startBlinking(); }
-    void stopprevBetBlinking() override { prevBetBlink_.stopBlinking(); }
-    void startTakeBlinking() override { takeBlink_.startBlinking(); }
-    void stopTakeBlinking() override { takeBlink_.stopBlinking(); }
-    void startBlinkingImage(const QString &number) override;
-    void stopAllBlinking() override;
-    void showTicketFailure(const QString &message) override;
-    void roundChanged() override { showMessage(); }
-    bool wheelShown() const override;
-    void leave() override;
-    void openReport(int gameId) override;
+    void stopAllBlinking() { engine_.stopPadBlinking(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -99,6 +83,8 @@ private:
     void buildPad();
     void relayout();
     void showMessage();
+    void showRound();
+    void leave();
     QCoro::Task<> initializePlayer();
 
     WheelLook look_;
@@ -122,11 +108,8 @@ private:
 
     QPixmap background_;
     QPixmap scaledBackground_;
-    QString failure_; // a ticket failure shown instead of the line's rules
-    std::unique_ptr<SourceTimer> failureTimer_;
     std::unique_ptr<SourceTimer> firstFrame_;
     bool firstFrameDone_ = false;
-    bool wheelListening_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -235,6 +235,38 @@ private slots:
 
     // A win found by the check at 53 waits for Take (betting closed, its number stored); Take
     // claims it once and the balance shows it.
+    // A refused ticket: Bet OK stops blinking at the tap, the message line shows the refusal for
+    // a while, then the line's rules again (betting is open again).
+    void refusalShowsForAWhile()
+    {
+        QFETCH(int, game);
+        withWheelGame(game, [&]<WheelGame G>() {
+            Table<G> table(40);
+            auto &engine = table.rig->engine();
+            table.stake(QStringLiteral("4"), 1);
+            table.count(39);
+            QVERIFY(engine.round().betOkBlinks);
+            table.rig->backend().closeRound();
+            const Millis tap = table.t;
+            engine.betokHandler();
+            QVERIFY(!engine.round().betOkBlinks);
+            // The calm network answers within 10 to 300 ms.
+            table.schedule.runUntil(tap + Millis(301));
+            const QString refusal = QStringLiteral("Betting is closed for this round");
+            QCOMPARE(engine.round().failure, refusal);
+            QCOMPARE(engine.messageText(), refusal);
+            QCOMPARE(table.rig->failures, QStringList{refusal});
+            table.schedule.runUntil(tap + Millis(10) + WheelRoundEngine<G>::kTicketFailureShown - Millis(1));
+            QCOMPARE(engine.messageText(), refusal);
+            table.schedule.runUntil(tap + Millis(301) + WheelRoundEngine<G>::kTicketFailureShown);
+            QVERIFY(engine.round().failure.isEmpty());
+            QVERIFY(!table.rig->flags().betsLocked);
+            QCOMPARE(engine.messageText(), QStringLiteral("Please Bet To Start Game. Minimum Bet=5"));
+            table.t = table.schedule.now();
+        });
+    }
+    void refusalShowsForAWhile_data() { games(); }
+
     void winWaitsForTakeAndIsClaimedOnce()
     {
         QFETCH(int, game);
@@ -251,6 +283,7 @@ private slots:
             QVERIFY(table.rig->flags().takePending);
             QVERIFY(table.rig->flags().betsLocked);
             QVERIFY(table.rig->takeBlinking());
+            QVERIFY(table.rig->engine().round().padBlinks == std::set<QString>{QStringLiteral("8")}); // since 54
             QCOMPARE(table.rig->storedWin()->value, QStringLiteral("8"));
             table.rig->engine().takeButtonHandler();
             table.rig->engine().takeButtonHandler();

@@ -111,6 +111,7 @@ public:
     {
         if (c == TimerCubit<G>::kTicketResetAt)
             state_.ticketRoundEnded();
+        timer_.emit(TimerStateLoaded<G>{c});
         engine_.countdown(c);
     }
     void number(int winner, int xValue)

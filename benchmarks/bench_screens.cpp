@@ -253,7 +253,7 @@ void keepSpinning(ScreenType &screen)
 template <class G, class ScreenType>
 void keepSpinningEnlarged(ScreenType &screen)
 {
-    screen.flow().wheelOverlay().showOverlay();
+    screen.engine().wheelOverlay().showOverlay();
     keepSpinning<G, ScreenType>(screen);
 }
 
@@ -263,7 +263,7 @@ void keepTogglingOverlay(ScreenType &screen)
 {
     auto *timer = new QTimer(&screen);
     QObject::connect(timer, &QTimer::timeout, &screen, [&screen] {
-        auto &overlay = screen.flow().tableOverlay();
+        auto &overlay = screen.engine().tableOverlay();
         if (overlay.state())
             overlay.hideOverlay();
         else

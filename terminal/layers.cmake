@@ -24,7 +24,7 @@ set(TARVO_LAYER_USES_app lobby wheel roulette)
 set(TARVO_ROUND_FLAG_WRITERS core/games.h round/roundstate.cpp)
 
 # Folders whose files are handed what they use by app: no registry lookup, no process-wide instance().
-set(TARVO_INJECTED_FOLDERS wheel/ui)
+set(TARVO_INJECTED_FOLDERS wheel/ui roulette/ui)
 
 # Every layer `layer` may use, itself excluded, into `out`.
 function(tarvo_layer_closure layer out)

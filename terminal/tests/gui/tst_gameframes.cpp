@@ -120,7 +120,7 @@ private Q_SLOTS:
         auto app = test::showApp(origin_, QString(), size.width(), size.height());
         QVERIFY(app);
         lookup<TimerCubit<Game3>>().onCountdown(QJsonObject{{"countdown", 38}});
-        auto *screen = new Game3Screen(app->roundEngines().roulette<Game3>());
+        auto *screen = new Game3Screen(app->roundEngines().roulette<Game3>(), rouletteScreenContainers<Game3>(app->registry()));
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QTRY_VERIFY(!screen->isAnimating());

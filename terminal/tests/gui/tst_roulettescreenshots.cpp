@@ -1,4 +1,5 @@
 #include "round/roundstate.h"
+#include "app/ui/gamescreens.h"
 #include "app/ui/myapp.h"
 #include "widgets/navigator.h"
 #include "apphost.h"
@@ -88,7 +89,7 @@ class TestRouletteScreenshots : public QObject {
             loadResults<G>({"32", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
         else
             loadResults<G>({"00", "0", "5", "17", "26", "3", "14", "9", "21", "36"});
-        auto *screen = new ScreenOf<G>(app->roundEngines().roulette<G>());
+        auto *screen = new ScreenOf<G>(app->roundEngines().roulette<G>(), rouletteScreenContainers<G>(app->registry()));
         app->navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         placeStakes<G>();

@@ -2,10 +2,11 @@
 
 namespace tarvo {
 
-Game3Screen::Game3Screen(Game3RoundEngine &engine, QWidget *parent) : RouletteScreen<Game3>(engine, parent)
+Game3Screen::Game3Screen(Game3RoundEngine &engine, RouletteScreenContainers<Game3> shown, QWidget *parent)
+    : RouletteScreen<Game3>(engine, std::move(shown), parent)
 {
     setObjectName(QStringLiteral("Game3Screen"));
-    last10_ = new Last10WinnersWidget(this);
+    last10_ = new Last10WinnersWidget(shown_.results, this);
     // The logo's box reaches over the table's right end; it lies above the table (it takes no touches).
     setRestingTop({logo_, tapArea_, overlaySwitch_});
 }

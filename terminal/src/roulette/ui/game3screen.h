@@ -9,7 +9,7 @@ namespace tarvo {
 class Game3Screen : public RouletteScreen<Game3> {
     Q_OBJECT
 public:
-    explicit Game3Screen(Game3RoundEngine &engine, QWidget *parent = nullptr);
+    Game3Screen(Game3RoundEngine &engine, RouletteScreenContainers<Game3> shown, QWidget *parent = nullptr);
     Last10WinnersWidget *lastResults() const { return last10_; }
 
 protected:

@@ -10,10 +10,11 @@
 
 namespace tarvo {
 
-game4Screen::game4Screen(game4RoundEngine &engine, QWidget *parent) : RouletteScreen<Game4>(engine, parent)
+game4Screen::game4Screen(game4RoundEngine &engine, RouletteScreenContainers<Game4> shown, QWidget *parent)
+    : RouletteScreen<Game4>(engine, std::move(shown), parent)
 {
     setObjectName(QStringLiteral("game4Screen"));
-    last10_ = new Last10dataWidgetGame4(false, this);
+    last10_ = new Last10dataWidgetGame4(shown_.results, false, this);
     message_->setParent(this);
     message_->show();
     setRestingTop({tapArea_, chips_, overlaySwitch_, betOk_});

@@ -20,7 +20,7 @@ public:
     static constexpr int kChipsSlideMs = 600;
     static constexpr int kSwitchSlideMs = 500;
 
-    explicit game4Screen(game4RoundEngine &engine, QWidget *parent = nullptr);
+    game4Screen(game4RoundEngine &engine, RouletteScreenContainers<Game4> shown, QWidget *parent = nullptr);
     Last10dataWidgetGame4 *lastResults() const { return last10_; }
     // Whether the chip selector and the overlay switch are meant to be on screen.
     bool controlsShown() const { return controlsShown_; }

@@ -1,22 +1,11 @@
 #include "roulette/ui/roulettecustompressdetect.h"
 
-#include "core/detached.h"
 #include "core/error.h"
-#include "services/audio/audiohelper.h"
 
 #include <QMouseEvent>
 #include <QPointer>
 
 namespace tarvo {
-
-TableSounds TableSounds::audioHelper()
-{
-    return {
-        [] { runDetached(AudioHelper::instance().playOnTapSound()); },
-        [] { runDetached(AudioHelper::instance().playLongPressLoop()); },
-        [] { AudioHelper::instance().stopLongPressLoop(); },
-    };
-}
 
 RouletteCustomPressDetect::RouletteCustomPressDetect(QWidget *child, Callbacks callbacks, const PressEnvironment &env,
                                                      Millis debounce, QWidget *parent)

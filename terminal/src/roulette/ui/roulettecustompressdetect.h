@@ -16,9 +16,6 @@ struct TableSounds {
     std::function<void()> playOnTapSound;
     std::function<void()> playLongPressLoop;
     std::function<void()> stopLongPressLoop;
-
-    // The terminal's sound player; failures go to the error log.
-    static TableSounds audioHelper();
 };
 
 // What every detector of one table reads about the round.

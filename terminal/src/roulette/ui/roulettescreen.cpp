@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include <type_traits>
@@ -26,15 +25,21 @@ QString picture(const char *name)
 } // namespace
 
 template <class G>
-RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent)
+RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, RouletteScreenContainers<G> shown, QWidget *parent)
     : QWidget(parent)
     , engine_(&engine)
+    , shown_(std::move(shown))
     , background_([this](QPainter &p, const QSize &size) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         paintBackground(p, QSizeF(size));
     }, LayerCache::Fill::Opaque)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    firstFrame_ = realTimerSource().createTimer([this] { engine_->afterFirstFrame(); });
+    leaving_ = realTimerSource().createTimer([this] {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->top() == this)
+            navigator->pop();
+    });
     engine.attach();
     betOk_ = new RoulettePictureButton(picture<G>("Bet Ok.png"), true, [this] { engine_->betokHandler(); }, this);
     take_ = new RoulettePictureButton(picture<G>("Take.png"), true, [this] {
@@ -45,15 +50,16 @@ RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *paren
     previousBet_ = new RoulettePictureButton(picture<G>("Previous Bet.png"), true, [this] { engine_->onPreviousBet(); }, this);
     cancel_ = new RoulettePictureButton(picture<G>("Cancel.png"), false, [this] { engine_->onCancel(); }, this);
     previousCancel_ = new RoulettePictureButton(picture<G>("Previous Cancel.png"), false, [this] { engine_->onPreviousCancel(); }, this);
-    top_ = new TopContents<G>([this] { exit(); }, this);
+    top_ = new TopContents<G>(shown_.session, shown_.balance, shown_.check, shown_.drawTime, shown_.store,
+                              [this] { exit(); }, this);
     chips_ = new ChipSelector(rouletteChips<G>(), [this](int i) { engine_->onChip(i); }, this);
-    totalBet_ = new TotalBetWidget<G>(this);
-    timer_ = new RouletteTimerWidget<G>(this);
+    totalBet_ = new TotalBetWidget<G>(shown_.bets, this);
+    timer_ = new RouletteTimerWidget<G>(shown_.timer, this);
     wheelSwitch_ = new WheelSwitch([this] { engine_->toggleWheelOption(); }, this);
     overlaySwitch_ = new OverlayModeSwitch([this] { engine_->toggleOverlayOption(); }, this);
     message_ = new RouletteMessageLine<G>(engine, this);
     logo_ = new PictureTile(picture<G>("Logo.png"), this);
-    wheel_ = new RouletteWheelWidget<G>(this);
+    wheel_ = new RouletteWheelWidget<G>(shown_.player, this);
     table_ = makeTable();
     tableStandIn_ = new TableStandIn(this);
     tapArea_ = new TapArea([this] { engine_->tapTable(); }, this);
@@ -130,12 +136,13 @@ QWidget *RouletteScreen<G>::makeTable()
     RouletteTableDeps<G> deps{engine_->bets(), engine_->containers().timer, engine_->prevBlink(), engine_->tableOverlay()};
     if constexpr (std::is_same_v<G, Game3>)
         deps.last10 = &engine_->containers().last10;
+    deps.sounds = shown_.sounds;
     auto *table = new RouletteTable<G>(deps, this);
     if constexpr (std::is_same_v<G, Game3>) {
-        table->setLastResultsStrip(new Last10WinnersWidget);
+        table->setLastResultsStrip(new Last10WinnersWidget(shown_.results));
         table->setMessageLine(message_);
     } else {
-        table->setLastResultsStrip(new Last10dataWidgetGame4(true));
+        table->setLastResultsStrip(new Last10dataWidgetGame4(shown_.results, true));
     }
     return table;
 }
@@ -144,11 +151,8 @@ template <class G>
 void RouletteScreen<G>::exit()
 {
     engine_->exitReset();
-    if (Navigator *navigator = Navigator::of(this))
-        QTimer::singleShot(0, navigator, [navigator, self = QPointer<QWidget>(this)] {
-            if (self && navigator->top() == self)
-                navigator->pop();
-        });
+    if (Navigator::of(this))
+        leaving_->start(Millis(0), false);
 }
 
 template <class G>
@@ -331,7 +335,7 @@ void RouletteScreen<G>::showEvent(QShowEvent *)
         return;
     firstFrameDone_ = true;
     // After the first frame: the results, the draw time and the last ticket.
-    QTimer::singleShot(0, this, [this] { engine_->afterFirstFrame(); });
+    firstFrame_->start(Millis(0), false);
 }
 
 template <class G>

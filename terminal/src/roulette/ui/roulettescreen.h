@@ -1,6 +1,10 @@
 #pragma once
 
+#include "account/balancecubit.h"
+#include "core/session.h"
+#include "core/timersource.h"
 #include "roulette/rouletteroundengine.h"
+#include "roulette/ui/roulettecustompressdetect.h"
 #include "roulette/ui/roundviews.h"
 #include "roulette/ui/screenparts.h"
 #include "roulette/ui/tablestandin.h"
@@ -19,6 +23,23 @@ class QVariantAnimation;
 
 namespace tarvo {
 
+// What a roulette game's screen and its views show besides the engine: the containers they only
+// read, the game's animation player, the signed-in session and the table's sounds. Made by app,
+// as the engine is.
+template <class G>
+struct RouletteScreenContainers {
+    BalanceCubit &balance;
+    ChecklastbetCubit<G> &check;
+    DrawtimeDateCubit<G> &drawTime;
+    StoreTicketCubit<G> &store;
+    RouletteBetCubit<G> &bets;
+    TimerCubit<G> &timer;
+    RiveManager<G> &player;
+    Last10dataCubit<G> &results;
+    const Session &session;
+    TableSounds sounds;
+};
+
 // What both roulette screens hold: every control and view of the game's round engine, the table
 // slot and the two overlays. The screen draws the engine's state and hands it taps; Game3Screen and
 // game4Screen place the elements (layout()) and add what only they show.
@@ -31,12 +52,10 @@ public:
     static constexpr double kBlurRadius = 5.0;
     static constexpr double kBlurDarken = 0.1;
 
-    explicit RouletteScreen(RouletteRoundEngine<G> &engine, QWidget *parent = nullptr);
+    RouletteScreen(RouletteRoundEngine<G> &engine, RouletteScreenContainers<G> shown, QWidget *parent = nullptr);
     ~RouletteScreen() override;
 
     RouletteRoundEngine<G> &engine() const { return *engine_; }
-    // The old name, for the screen benchmarks until they read engine().
-    RouletteRoundEngine<G> &flow() const { return *engine_; }
     TopContents<G> *topBar() const { return top_; }
     ChipSelector *chipSelector() const { return chips_; }
     TotalBetWidget<G> *totalBet() const { return totalBet_; }
@@ -94,6 +113,7 @@ protected:
     void showRound();
 
     RouletteRoundEngine<G> *engine_;
+    RouletteScreenContainers<G> shown_;
     RoulettePictureButton *betOk_ = nullptr;
     RoulettePictureButton *take_ = nullptr;
     RoulettePictureButton *previousBet_ = nullptr;
@@ -119,6 +139,8 @@ protected:
     bool tableEnlarged_ = false;
     bool wheelEnlarged_ = false;
     bool firstFrameDone_ = false;
+    std::unique_ptr<SourceTimer> firstFrame_;
+    std::unique_ptr<SourceTimer> leaving_; // pops the screen once exit() has returned
     std::vector<QWidget *> restingTop_;
     LayerCache background_; // the background picture (Game4: with its header and footer)
     QVariantAnimation *dimFade_ = nullptr;

@@ -21,7 +21,7 @@ namespace tarvo {
 
 class BetSpotView;
 
-// The containers a table reads and calls. The screen fills them from the registry (the overlay
+// The containers a table reads and calls. The screen fills them from its engine and what it is shown (the overlay
 // container of Game3 is the screen's own); tests give their own.
 template <class G>
 struct RouletteTableDeps {
@@ -32,7 +32,7 @@ struct RouletteTableDeps {
     // Game3: the last-results strip is shown above the enlarged table only while this is loaded.
     Cubit<Last10dataState<G>> *last10 = nullptr;
     TimerSource *timers = &realTimerSource();
-    TableSounds sounds = TableSounds::audioHelper();
+    TableSounds sounds{}; // none by default
 };
 
 // The betting table of a roulette game: the printed table picture in its own cached layer and the

@@ -1,7 +1,6 @@
 #include "roulette/ui/roundviews.h"
 
 #include "core/detached.h"
-#include "core/registry.h"
 #include "core/session.h"
 #include "services/animation/rivemanagers.h"
 #include "services/animation/ui/animationview.h"
@@ -48,7 +47,10 @@ void drawCell(QPainter &p, const QRectF &cell, const QColor &fill, const QString
 // --- TopContents
 
 template <class G>
-TopContents<G>::TopContents(std::function<void()> onExit, QWidget *parent) : QWidget(parent)
+TopContents<G>::TopContents(const Session &session, BalanceCubit &balance, ChecklastbetCubit<G> &check,
+                            DrawtimeDateCubit<G> &drawTime, StoreTicketCubit<G> &store, std::function<void()> onExit,
+                            QWidget *parent)
+    : QWidget(parent), balance_(balance), check_(check), drawTime_(drawTime), store_(store)
 {
     static const char *const names[kTiles] = {"Exit.png", "User Id.png", "Points.png", "Win.png",
                                               "Date.png", "Time.png",    "gameid.png", "Info.png"};
@@ -58,14 +60,14 @@ TopContents<G>::TopContents(std::function<void()> onExit, QWidget *parent) : QWi
     }
     tiles_[0]->setOnTap(std::move(onExit));
     tiles_[7]->setOnTap([this] { runDetached(ReportByGameId::getAllData(this, G::id)); });
-    tiles_[1]->setText(session().loggedInUsername);
+    tiles_[1]->setText(session.loggedInUsername);
     // The ticket id in bold: thin strokes of the condensed face read faint at the tile's size.
     tiles_[6]->setTextStyle(kTextYellow, QString::fromLatin1(kFontBernard), 0.5, true);
 
-    lookup<BalanceCubit>().listen(this, [this](const BalanceState &) { showBalance(); });
-    lookup<ChecklastbetCubit<G>>().listen(this, [this](const ChecklastbetState<G> &) { showWin(); });
-    lookup<DrawtimeDateCubit<G>>().listen(this, [this](const DrawtimeDateState<G> &) { showDrawTime(); });
-    lookup<StoreTicketCubit<G>>().listen(this, [this](const StoreTicketState &) { showTicket(); });
+    balance_.listen(this, [this](const BalanceState &) { showBalance(); });
+    check_.listen(this, [this](const ChecklastbetState<G> &) { showWin(); });
+    drawTime_.listen(this, [this](const DrawtimeDateState<G> &) { showDrawTime(); });
+    store_.listen(this, [this](const StoreTicketState &) { showTicket(); });
     showBalance();
     showWin();
     showDrawTime();
@@ -75,21 +77,21 @@ TopContents<G>::TopContents(std::function<void()> onExit, QWidget *parent) : QWi
 template <class G>
 void TopContents<G>::showBalance()
 {
-    const auto *loaded = std::get_if<BalanceLoaded>(&lookup<BalanceCubit>().state());
+    const auto *loaded = std::get_if<BalanceLoaded>(&balance_.state());
     tiles_[2]->setText(loaded ? QString::number(loaded->balance, 'f', 2) : QStringLiteral("0.00"));
 }
 
 template <class G>
 void TopContents<G>::showWin()
 {
-    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&lookup<ChecklastbetCubit<G>>().state());
+    const auto *loaded = std::get_if<ChecklastbetStateLoaded<G>>(&check_.state());
     tiles_[3]->setText(loaded ? loaded->winAmount : QStringLiteral("0.00"));
 }
 
 template <class G>
 void TopContents<G>::showDrawTime()
 {
-    const auto *loaded = std::get_if<DrawtimeDateStateLoaded<G>>(&lookup<DrawtimeDateCubit<G>>().state());
+    const auto *loaded = std::get_if<DrawtimeDateStateLoaded<G>>(&drawTime_.state());
     tiles_[4]->setText(loaded ? loaded->drawDate : QString());
     tiles_[5]->setText(loaded ? loaded->drawTime : QString());
 }
@@ -97,7 +99,7 @@ void TopContents<G>::showDrawTime()
 template <class G>
 void TopContents<G>::showTicket()
 {
-    const auto *loaded = std::get_if<StoreTicketLoaded>(&lookup<StoreTicketCubit<G>>().state());
+    const auto *loaded = std::get_if<StoreTicketLoaded>(&store_.state());
     tiles_[6]->setText(loaded ? loaded->ticketId : QString());
 }
 
@@ -116,11 +118,10 @@ void TopContents<G>::resizeEvent(QResizeEvent *)
 // --- TotalBetWidget
 
 template <class G>
-TotalBetWidget<G>::TotalBetWidget(QWidget *parent) : PictureTile(picture<G>("Total Bet.png"), parent)
+TotalBetWidget<G>::TotalBetWidget(RouletteBetCubit<G> &bets, QWidget *parent) : PictureTile(picture<G>("Total Bet.png"), parent)
 {
     setTextBox(0.46, 0.96);
     setTextStyle(Qt::white, QString(), 0.4);
-    auto &bets = lookup<RouletteBetCubit<G>>();
     auto show = [this](const RouletteBetState<G> &s) {
         setText(QString::number(s.numberBets.total()));
     };
@@ -131,7 +132,7 @@ TotalBetWidget<G>::TotalBetWidget(QWidget *parent) : PictureTile(picture<G>("Tot
 // --- RouletteTimerWidget
 
 template <class G>
-RouletteTimerWidget<G>::RouletteTimerWidget(QWidget *parent) : QWidget(parent)
+RouletteTimerWidget<G>::RouletteTimerWidget(TimerCubit<G> &timer, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     picture_ = new PictureTile(picture<G>("Timer.png"), this);
@@ -141,7 +142,6 @@ RouletteTimerWidget<G>::RouletteTimerWidget(QWidget *parent) : QWidget(parent)
     else
         number_->setTextStyle(Qt::white, QString::fromLatin1(kFontDigital), 0.62);
     pulse_ = new BlinkingWrapper(number_, false, this);
-    auto &timer = lookup<TimerCubit<G>>();
     timer.listen(this, [this](const TimerState<G> &s) { show(s); });
     show(timer.state());
 }
@@ -181,10 +181,9 @@ void RouletteTimerWidget<G>::resizeEvent(QResizeEvent *)
 
 // --- Last10WinnersWidget
 
-Last10WinnersWidget::Last10WinnersWidget(QWidget *parent) : QWidget(parent)
+Last10WinnersWidget::Last10WinnersWidget(Last10dataCubit<Game3> &last10, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    auto &last10 = lookup<Game3Last10dataCubit>();
     auto show = [this](const Last10dataState<Game3> &s) {
         const auto *loaded = std::get_if<Last10dataStateLoaded<Game3>>(&s);
         if (!loaded)
@@ -273,10 +272,10 @@ void Last10WinnersWidget::paintEvent(QPaintEvent *)
 
 // --- Last10dataWidgetGame4
 
-Last10dataWidgetGame4::Last10dataWidgetGame4(bool horizontal, QWidget *parent) : QWidget(parent), horizontal_(horizontal)
+Last10dataWidgetGame4::Last10dataWidgetGame4(Last10dataCubit<Game4> &last10, bool horizontal, QWidget *parent)
+    : QWidget(parent), horizontal_(horizontal)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    auto &last10 = lookup<game4Last10dataCubit>();
     auto show = [this](const Last10dataState<Game4> &s) {
         const auto *loaded = std::get_if<Last10dataStateLoaded<Game4>>(&s);
         loaded_ = loaded != nullptr;
@@ -328,10 +327,10 @@ void Last10dataWidgetGame4::paintEvent(QPaintEvent *)
 // --- RouletteWheelWidget
 
 template <class G>
-RouletteWheelWidget<G>::RouletteWheelWidget(QWidget *parent) : QWidget(parent)
+RouletteWheelWidget<G>::RouletteWheelWidget(RiveManager<G> &player, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    view_ = new anim::AnimationView(RiveManager<G>::instance().artboard(), this);
+    view_ = new anim::AnimationView(player.artboard(), this);
     view_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 

@@ -11,6 +11,9 @@
 namespace tarvo {
 
 class BlinkingWrapper;
+struct Session;
+template <class G>
+class RiveManager;
 namespace anim {
 class AnimationView;
 }
@@ -22,7 +25,9 @@ class AnimationView;
 template <class G>
 class TopContents : public QWidget {
 public:
-    TopContents(std::function<void()> onExit, QWidget *parent = nullptr);
+    TopContents(const Session &session, BalanceCubit &balance, ChecklastbetCubit<G> &check,
+                DrawtimeDateCubit<G> &drawTime, StoreTicketCubit<G> &store, std::function<void()> onExit,
+                QWidget *parent = nullptr);
 
     PictureTile *exitTile() const { return tiles_[0]; }
     PictureTile *tile(int index) const { return tiles_[index]; }
@@ -37,6 +42,10 @@ private:
     void showDrawTime();
     void showTicket();
 
+    BalanceCubit &balance_;
+    ChecklastbetCubit<G> &check_;
+    DrawtimeDateCubit<G> &drawTime_;
+    StoreTicketCubit<G> &store_;
     PictureTile *tiles_[kTiles];
 };
 
@@ -44,14 +53,14 @@ private:
 template <class G>
 class TotalBetWidget : public PictureTile {
 public:
-    explicit TotalBetWidget(QWidget *parent = nullptr);
+    explicit TotalBetWidget(RouletteBetCubit<G> &bets, QWidget *parent = nullptr);
 };
 
 // The countdown on the timer picture: Game3 turns red and pulses at 10 and below.
 template <class G>
 class RouletteTimerWidget : public QWidget {
 public:
-    explicit RouletteTimerWidget(QWidget *parent = nullptr);
+    explicit RouletteTimerWidget(TimerCubit<G> &timer, QWidget *parent = nullptr);
     QString text() const;
     bool isPulsing() const;
 
@@ -70,7 +79,7 @@ private:
 class Last10WinnersWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit Last10WinnersWidget(QWidget *parent = nullptr);
+    explicit Last10WinnersWidget(Last10dataCubit<Game3> &results, QWidget *parent = nullptr);
     // The results in the order drawn, left to right; empty before loading.
     QStringList cells() const { return cells_; }
     bool isLoaded() const { return loaded_; }
@@ -90,7 +99,7 @@ private:
 class Last10dataWidgetGame4 : public QWidget {
     Q_OBJECT
 public:
-    explicit Last10dataWidgetGame4(bool horizontal, QWidget *parent = nullptr);
+    Last10dataWidgetGame4(Last10dataCubit<Game4> &results, bool horizontal, QWidget *parent = nullptr);
     QStringList cells() const { return cells_; }
     bool isLoaded() const { return loaded_; }
     bool isHorizontal() const { return horizontal_; }
@@ -111,7 +120,7 @@ private:
 template <class G>
 class RouletteWheelWidget : public QWidget {
 public:
-    explicit RouletteWheelWidget(QWidget *parent = nullptr);
+    explicit RouletteWheelWidget(RiveManager<G> &player, QWidget *parent = nullptr);
     anim::AnimationView *view() const { return view_; }
 
 protected:

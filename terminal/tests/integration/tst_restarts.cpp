@@ -326,8 +326,11 @@ private Q_SLOTS:
         QVERIFY2(std::any_of(delays_.begin(), delays_.end(), [](const Delay &d) { return d.failures > 0; }),
                  "no reconnection attempt failed: the back-off was never exercised");
 
-        // The feeds did not subscribe again on reconnection: one countdown, one state.
-        QCOMPARE(handlerCounts(), handlersBefore);
+        // The feeds did not subscribe again on reconnection: one countdown, one state. A silent
+        // sign-in after the last lost ticket may still be reconnecting (its one-time "connect"
+        // handler stands until the socket is back), so this waits for the link to settle.
+        QTRY_VERIFY_WITH_TIMEOUT(sessionSocket().connected(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(handlerCounts(), handlersBefore, kWaitMs);
         int states = 0, events = 0;
         auto sub = registry_.get<Game1TimerCubit>().listen([&](const auto &) { ++states; });
         const auto id = sessionSocket().on(QStringLiteral("countdown"), [&](const QJsonArray &) { ++events; });

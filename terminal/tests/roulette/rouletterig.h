@@ -211,6 +211,9 @@ struct RouletteRig : ClockFirst, RouletteContainers<G> {
     }
     ~RouletteRig()
     {
+        // Replies a case left waiting finish while the engine and its ports still live (a
+        // coroutine left suspended would leak its frame).
+        clock.advance(Millis(60000));
         engine.reset();
         state.reset();
     }

@@ -112,6 +112,9 @@ RouletteScreen<G>::RouletteScreen(RouletteRoundEngine<G> &engine, RouletteScreen
 template <class G>
 RouletteScreen<G>::~RouletteScreen()
 {
+    // detach() announces a change: none of this screen's handlers (a subclass's among them, whose
+    // part is gone already) may run for it.
+    QObject::disconnect(engine_, nullptr, this, nullptr);
     engine_->detach();
 }
 

@@ -126,6 +126,9 @@ class TestRestarts : public QObject {
         int ms;
     };
     QList<Delay> delays_;
+    // Kills that found the link up. A kill that lands while a silent sign-in is reconnecting the
+    // socket (an owed balance refresh runs one right after a reconnection) is never seen by it.
+    int killsSeen_ = 0;
     int failures_ = 0;
     int connectCalls_ = 0;
     QStringList trace_; // the manager's notifications, for a failure's message
@@ -250,6 +253,8 @@ class TestRestarts : public QObject {
             runDetached(sendTicket<G>(registry_, attempt));
             QTest::qWait(randomBetween(0, 40)); // before, while or after the backend answers
         });
+        if (sessionSocket().connected())
+            ++killsSeen_;
         backend_.backend().kill();
         if (round % 3 == 2)
             QTest::qWait(randomBetween(1000, 4000));
@@ -317,7 +322,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(allDone(), kWaitMs);
 
         // Every loss of the link scheduled one reconnection, within the back-off bounds.
-        QVERIFY2(delays_.size() >= kRestarts, qPrintable(QString::number(delays_.size())));
+        QVERIFY2(killsSeen_ >= kRestarts / 2, qPrintable(QString::number(killsSeen_)));
+        QVERIFY2(delays_.size() >= killsSeen_,
+                 qPrintable(QStringLiteral("%1 reconnections for %2 kills").arg(delays_.size()).arg(killsSeen_)));
         for (const Delay &d : delays_) {
             const auto [low, high] = delayBounds(d.failures);
             QVERIFY2(d.ms >= low && d.ms <= high, qPrintable(QStringLiteral("%1 ms after %2 failed attempts; %3")

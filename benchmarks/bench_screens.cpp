@@ -12,6 +12,9 @@
 //
 //   bench_screens [--seconds N] [--only NAME[,NAME...]]        (default 10 s per screen)
 //
+// With TARVO_BENCH_CENSUS=FILE, each child appends to FILE what was painted while it measured:
+// per widget (class and object name), its paint events and the pixels of their regions.
+//
 // Adding a screen is one entry in screens() below: its name, whether it needs a signed-in
 // retailer (the child signs in through the login screen, so the lobby is open), a coroutine that
 // brings the screen up from the shown root (given the seconds to be measured) and returns false
@@ -54,6 +57,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -66,6 +70,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -88,8 +93,15 @@ double processCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+struct PaintCount {
+    qint64 events = 0;
+    qint64 pixels = 0;
+};
+
 struct FrameStats {
     bool measuring = false;
+    bool census = qEnvironmentVariableIsSet("TARVO_BENCH_CENSUS");
+    std::map<QString, PaintCount> painted; // the census, by widget
     bool firstFrame = false;
     int wins = -1; // a whole round: wins taken while measuring
     std::vector<double> wallMs, cpuMs;
@@ -115,6 +127,8 @@ public:
     using Base::Base;
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint && stats().measuring && stats().census)
+            countPaint(receiver, static_cast<QPaintEvent *>(event)->region());
         if (event->type() != QEvent::UpdateRequest || depth_ > 0 || !isWindowObject(receiver))
             return Base::notify(receiver, event);
         ++depth_;
@@ -139,8 +153,38 @@ public:
     }
 
 private:
+    static void countPaint(QObject *receiver, const QRegion &region)
+    {
+        QString name = QString::fromLatin1(receiver->metaObject()->className());
+        for (QObject *o = receiver; o; o = o->parent())
+            if (!o->objectName().isEmpty()) {
+                name += QLatin1Char(' ') + o->objectName();
+                break;
+            }
+        PaintCount &c = stats().painted[name];
+        ++c.events;
+        for (const QRect &r : region)
+            c.pixels += qint64(r.width()) * r.height();
+    }
+
     int depth_ = 0;
 };
+
+void writeCensus(double seconds)
+{
+    const FrameStats &s = stats();
+    if (!s.census)
+        return;
+    QFile file(qEnvironmentVariable("TARVO_BENCH_CENSUS"));
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    std::vector<std::pair<QString, PaintCount>> rows(s.painted.begin(), s.painted.end());
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second.pixels > b.second.pixels; });
+    QTextStream out(&file);
+    out << QCoreApplication::arguments().value(2) << ": " << s.wallMs.size() << " frames in " << seconds << " s\n";
+    for (const auto &[name, c] : rows)
+        out << QStringLiteral("  %1 paints  %2 Mpx  %3\n").arg(c.events, 6).arg(double(c.pixels) / 1e6, 8, 'f', 2).arg(name);
+}
 
 double usageCpuMs()
 {
@@ -184,6 +228,7 @@ QCoro::Task<> measure(int seconds, int minFrames = 0)
         co_await QCoro::sleepFor(100ms);
     s.measuring = false;
     const double cpu = usageCpuMs() - cpu0;
+    writeCensus(double(wall.elapsed()) / 1000);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const QJsonObject result{

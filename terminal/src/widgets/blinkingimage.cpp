@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include <cmath>
+
 namespace tarvo {
 
 QPixmap loadAssetPixmap(const QString &assetRelativePath)
@@ -54,11 +56,7 @@ BlinkingImage::BlinkingImage(const QString &imagePath, const QString &blinkImage
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setImagePaths(imagePath, blinkImagePath);
-    // The driver only moves while blinking; every step redraws.
-    connect(driver_, &PingPongDriver::valueChanged, this, [this] {
-        if (isBlinking_)
-            update();
-    });
+    connect(driver_, &PingPongDriver::valueChanged, this, &BlinkingImage::fadeMoved);
     *key.target_ = this;
 }
 
@@ -80,6 +78,19 @@ void BlinkingImage::stopBlinking()
     isBlinking_ = false;
     driver_->setValue(1.0);
     update();
+}
+
+int BlinkingImage::fadeLevel() const
+{
+    return int(std::lround(fadeValue() * kFadeLevels));
+}
+
+void BlinkingImage::fadeMoved()
+{
+    // Only a new step of opacity changes the picture.
+    if (!isBlinking_ || fadeLevel() == paintedLevel_)
+        return;
+    update(pictureBox().toAlignedRect());
 }
 
 double BlinkingImage::fadeValue() const
@@ -141,18 +152,35 @@ QSize BlinkingImage::sizeHint() const
 
 void BlinkingImage::paintEvent(QPaintEvent *)
 {
+    paintedLevel_ = fadeLevel();
     const QPixmap &shown = isBlinking_ ? blinkImage_ : image_;
-    if (shown.isNull())
+    if (shown.isNull() || paintedLevel_ == 0)
         return;
     const FittedRects fitted = fitImage(fit_, shown.deviceIndependentSize(), pictureBox());
     if (fitted.target.isEmpty())
         return;
+    const double dpr = devicePixelRatioF();
+    if (fitted_.isNull() || fittedKey_ != shown.cacheKey() || fittedTarget_ != fitted.target ||
+        fitted_.devicePixelRatio() != dpr) {
+        // Drawn once per picture and box, with the smooth filter, at the box's offset within a pixel.
+        const QRectF target = fitted.target;
+        const QRect pixels = QRectF(target.topLeft() * dpr, target.size() * dpr).toAlignedRect();
+        fitted_ = QPixmap(pixels.size());
+        fitted_.fill(Qt::transparent);
+        QPainter p(&fitted_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double sdpr = shown.devicePixelRatio();
+        const QRectF source(fitted.source.topLeft() * sdpr, fitted.source.size() * sdpr);
+        p.drawPixmap(QRectF(target.topLeft() * dpr - QPointF(pixels.topLeft()), target.size() * dpr), shown, source);
+        p.end();
+        fitted_.setDevicePixelRatio(dpr);
+        fittedKey_ = shown.cacheKey();
+        fittedTarget_ = target;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(fadeValue());
-    const double dpr = shown.devicePixelRatio();
-    const QRectF source(fitted.source.topLeft() * dpr, fitted.source.size() * dpr);
-    painter.drawPixmap(fitted.target, shown, source);
+    painter.setOpacity(double(paintedLevel_) / kFadeLevels);
+    const QRect pixels = QRectF(fitted.target.topLeft() * dpr, fitted.target.size() * dpr).toAlignedRect();
+    painter.drawPixmap(QPointF(pixels.topLeft()) / dpr, fitted_);
 }
 
 CustomImageWidget::CustomImageWidget(const QString &imagePath, std::optional<double> width,

@@ -34,7 +34,8 @@ private:
 };
 
 // A picture that can blink: while blinking it shows `blinkImagePath` fading out and in (250 ms each
-// way, ease-in-out); otherwise `imagePath` fully opaque. Paths are asset paths ("assets/…"); a
+// way, ease-in-out, drawn in kFadeLevels steps of opacity: a frame only where the step changes);
+// otherwise `imagePath` fully opaque. Paths are asset paths ("assets/…"); a
 // picture that cannot be loaded draws nothing. `width`/`height` are logical pixels; a missing one
 // follows the picture's aspect ratio, both missing give the picture's natural size. The picture box
 // is centred in the widget. The widget takes no input: presses go to its parent.
@@ -42,6 +43,7 @@ class BlinkingImage : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kFadeDuration{250};
+    static constexpr int kFadeLevels = 24;
     // Room always taken by the preloaded blink picture.
     static constexpr QSize kBlinkPictureBox{40, 28};
 
@@ -73,6 +75,8 @@ protected:
 
 private:
     QSizeF boxSize() const;
+    int fadeLevel() const;
+    void fadeMoved();
 
     QString imagePath_;
     QString blinkImagePath_;
@@ -82,7 +86,12 @@ private:
     std::optional<double> height_;
     ImageFit fit_;
     bool isBlinking_ = false;
+    int paintedLevel_ = kFadeLevels;
     PingPongDriver *driver_;
+    // The shown picture fitted to its box at the device's pixels: a frame only blits it.
+    QPixmap fitted_;
+    qint64 fittedKey_ = 0;
+    QRectF fittedTarget_;
 };
 
 // A plain picture that can still be made to blink through its key (same picture both ways).

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStackedLayout>
 
+#include <cmath>
+
 namespace tarvo {
 
 // Draws the wrapper's rendering scaled about its centre and faded; the area it may cover is always
@@ -83,18 +85,28 @@ void BlinkingWrapper::setBlinking(bool isBlinking)
     }
 }
 
+double BlinkingWrapper::eased() const
+{
+    const double level = std::round(easeInOut().valueForProgress(driver_->value()) * kPulseLevels);
+    return level / kPulseLevels;
+}
+
 double BlinkingWrapper::opacity() const
 {
-    return 1.0 - (1.0 - kMinOpacity) * easeInOut().valueForProgress(driver_->value());
+    return 1.0 - (1.0 - kMinOpacity) * eased();
 }
 
 double BlinkingWrapper::scale() const
 {
-    return 1.0 + (kMaxScale - 1.0) * easeInOut().valueForProgress(driver_->value());
+    return 1.0 + (kMaxScale - 1.0) * eased();
 }
 
 void BlinkingWrapper::apply()
 {
+    const int level = int(std::lround(eased() * kPulseLevels));
+    if (level == appliedLevel_)
+        return;
+    appliedLevel_ = level;
     effect_->set(scale(), opacity());
 }
 

@@ -14,12 +14,12 @@
 #include "wheel/ui/wheelpanels.h"
 #include "wheel/ui/wheelscreen.h"
 #include "wheel/ui/wheelwidget.h"
+#include "widgets/frameclock.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractAnimation>
 #include <QJsonObject>
 #include <QTcpServer>
-#include <QVariantAnimation>
 #include <QtTest>
 
 using namespace tarvo;
@@ -96,12 +96,9 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->wheelWidget()->isShowingArtboard());
         auto &player = Gam11riveManager::instance();
         // The results are still loading: their arc turns on wall time; it stands still here.
-        for (auto *arc : screen->findChildren<LoadingArc *>()) {
-            for (auto *turn : arc->findChildren<QVariantAnimation *>()) {
-                turn->pause();
-                turn->setCurrentTime(0);
-            }
-        }
+        for (auto *arc : screen->findChildren<LoadingArc *>())
+            for (auto *turn : arc->findChildren<FrameClock *>())
+                turn->freezeAt(0);
         QTRY_VERIFY(!player.artboard()->isMoving()); // the idle lamps lit
         const auto moveTo = spinAt(player.artboard());
         player.playTimeline(QStringLiteral("7"));

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void blinkFadesOutAndBackIn()
     {
         BlinkingImage image("assets/normal.png", "assets/blink.png");
+        image.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&image));
         QCOMPARE(BlinkingImage::kFadeDuration, std::chrono::milliseconds(250));
         QElapsedTimer clock;
         image.startBlinking();
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void startAndStopAreHarmlessWhenRepeated()
     {
         BlinkingImage image("assets/normal.png", "assets/blink.png");
+        image.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&image));
         image.stopBlinking();
         QVERIFY(!image.isBlinking());
         QCOMPARE(image.fadeValue(), 1.0);
@@ -123,6 +127,27 @@ private Q_SLOTS:
         image.startBlinking(); // must not restart the fade from the top
         QVERIFY(image.fadeValue() == before);
         QVERIFY(image.isBlinking());
+    }
+
+    // A blink that cannot be seen stands, and goes on where wall time puts it once it shows.
+    void blinkMovesOnlyWhileShowing()
+    {
+        QWidget host;
+        host.resize(80, 80);
+        auto *image = new BlinkingImage("assets/normal.png", "assets/blink.png", 40, 20, ImageFit::Fill, {}, &host);
+        image->setGeometry(0, 0, 40, 20);
+        image->hide();
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        image->startBlinking();
+        QTest::qWait(150);
+        QCOMPARE(image->fadeValue(), 1.0);
+        QElapsedTimer clock;
+        clock.start();
+        image->show();
+        // Shown 150 ms into the blink: the first frame is well into the fade, not at its start.
+        QTRY_VERIFY_WITH_TIMEOUT(image->fadeValue() < 0.98, 1000);
+        QVERIFY2(clock.elapsed() >= 100 || image->fadeValue() < 0.5, qPrintable(QString::number(image->fadeValue())));
     }
 
     void missingPictureTakesItsPlaceAndShowsNothing_data()
@@ -202,6 +227,8 @@ private Q_SLOTS:
     {
         QLabel *text = new QLabel("10");
         BlinkingWrapper wrapper(text, true);
+        wrapper.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wrapper));
         QCOMPARE(wrapper.child(), text);
         QTRY_VERIFY_WITH_TIMEOUT(wrapper.scale() > 1.29 && wrapper.opacity() < 0.31, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(wrapper.scale() < 1.01 && wrapper.opacity() > 0.99, 1000);

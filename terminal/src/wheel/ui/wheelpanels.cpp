@@ -2,11 +2,11 @@
 
 #include "widgets/blinkingimage.h"
 #include "widgets/fonts.h"
+#include "widgets/frameclock.h"
 #include "widgets/pingpong.h"
 #include "widgets/scale.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -56,14 +56,11 @@ void PictureButton::resizeEvent(QResizeEvent *event)
 
 // LoadingArc -----------------------------------------------------------------------------------
 
-LoadingArc::LoadingArc(QColor colour, QWidget *parent) : QWidget(parent), colour_(colour), turn_(new QVariantAnimation(this))
+LoadingArc::LoadingArc(QColor colour, QWidget *parent) : QWidget(parent), colour_(colour), clock_(new FrameClock(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    turn_->setStartValue(0.0);
-    turn_->setEndValue(360.0);
-    turn_->setDuration(900);
-    turn_->setLoopCount(-1);
-    connect(turn_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    clock_->watch(this);
+    connect(clock_, &FrameClock::tick, this, [this] { update(); });
 }
 
 void LoadingArc::paintEvent(QPaintEvent *)
@@ -73,20 +70,20 @@ void LoadingArc::paintEvent(QPaintEvent *)
     const double side = std::min(width(), height()) * 0.8;
     const QRectF box(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2), QSizeF(side, side));
     p.setPen(QPen(colour_, std::max(2.0, side * 0.1), Qt::SolidLine, Qt::RoundCap));
-    const int start = int(-turn_->currentValue().toDouble() * 16);
+    const int start = int(-double(clock_->elapsedMs() % kTurnMs) / kTurnMs * 360.0 * 16);
     p.drawArc(box, start, 270 * 16);
 }
 
 void LoadingArc::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    turn_->start();
+    clock_->start();
 }
 
 void LoadingArc::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    turn_->stop();
+    clock_->stop();
 }
 
 // TopPanel -------------------------------------------------------------------------------------
@@ -292,7 +289,15 @@ TimerWidget::TimerWidget(QWidget *parent)
       pulse_(new PingPongDriver(std::chrono::milliseconds(400), this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(pulse_, &PingPongDriver::valueChanged, this, [this] { update(); });
+    connect(pulse_, &PingPongDriver::valueChanged, this, [this] {
+        if (pulseLevel() != paintedLevel_)
+            update();
+    });
+}
+
+int TimerWidget::pulseLevel() const
+{
+    return int(std::lround((0.5 - 0.5 * std::cos(pulse_->value() * 3.14159265358979)) * kPulseLevels));
 }
 
 void TimerWidget::setCountdown(std::optional<int> countdown)
@@ -322,8 +327,8 @@ void TimerWidget::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     drawPicture(p, rect(), picture_);
     // The pulse: up to 1.3 times the size at 30 % opacity (eased).
-    const double t = pulse_->value();
-    const double eased = 0.5 - 0.5 * std::cos(t * 3.14159265358979);
+    paintedLevel_ = pulseLevel();
+    const double eased = double(paintedLevel_) / kPulseLevels;
     p.translate(width() / 2.0, height() / 2.0);
     p.scale(1 + 0.3 * eased, 1 + 0.3 * eased);
     p.setOpacity(1 - 0.7 * eased);

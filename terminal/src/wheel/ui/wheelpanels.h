@@ -10,12 +10,11 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
-
 namespace tarvo {
 
 class BlinkHandle;
 class BlinkingImage;
+class FrameClock;
 class PingPongDriver;
 
 // A picture that acts as a button; the picture fills it and may blink through `handle`.
@@ -37,7 +36,7 @@ private:
 void drawCentredText(QPainter &painter, const QRectF &box, const QString &text, const QColor &colour,
                      double pixelSize, bool bold = false);
 
-// A small turning arc while something loads.
+// A small turning arc while something loads, at the ambient frame rate while it shows.
 class LoadingArc : public QWidget {
     Q_OBJECT
 public:
@@ -49,8 +48,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    static constexpr int kTurnMs = 900;
     QColor colour_;
-    QVariantAnimation *turn_;
+    FrameClock *clock_;
 };
 
 // The row across the top: Info, user, balance, ticket, draw, win, Close.
@@ -150,7 +150,8 @@ private:
     QString text_;
 };
 
-// The countdown over its picture; from 10 down red and pulsing.
+// The countdown over its picture; from 10 down red and pulsing (in kPulseLevels steps of size and
+// opacity: a frame only where the step changes).
 class TimerWidget : public QWidget {
     Q_OBJECT
 public:
@@ -161,12 +162,16 @@ public:
     bool isPulsing() const;
 
     static constexpr int kRedFrom = 10;
+    static constexpr int kPulseLevels = 24;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int pulseLevel() const;
+
     QPixmap picture_;
+    int paintedLevel_ = 0;
     std::optional<int> countdown_;
     PingPongDriver *pulse_;
 };

@@ -13,7 +13,8 @@
 //   bench_screens [--seconds N] [--only NAME[,NAME...]]        (default 10 s per screen)
 //
 // With TARVO_BENCH_CENSUS=FILE, each child appends to FILE what was painted while it measured:
-// per widget (class and object name), its paint events and the pixels of their regions.
+// per widget (class and object name), its paint events, the pixels of their regions and the wall
+// time spent in them.
 //
 // Adding a screen is one entry in screens() below: its name, whether it needs a signed-in
 // retailer (the child signs in through the login screen, so the lobby is open), a coroutine that
@@ -96,6 +97,7 @@ double processCpuMs()
 struct PaintCount {
     qint64 events = 0;
     qint64 pixels = 0;
+    double ms = 0; // wall time in the widget's own paint events
 };
 
 struct FrameStats {
@@ -127,8 +129,13 @@ public:
     using Base::Base;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && stats().measuring && stats().census)
-            countPaint(receiver, static_cast<QPaintEvent *>(event)->region());
+        if (event->type() == QEvent::Paint && stats().measuring && stats().census) {
+            QElapsedTimer t;
+            t.start();
+            const bool done = Base::notify(receiver, event);
+            countPaint(receiver, static_cast<QPaintEvent *>(event)->region(), double(t.nsecsElapsed()) / 1e6);
+            return done;
+        }
         if (event->type() != QEvent::UpdateRequest || depth_ > 0 || !isWindowObject(receiver))
             return Base::notify(receiver, event);
         ++depth_;
@@ -153,9 +160,11 @@ public:
     }
 
 private:
-    static void countPaint(QObject *receiver, const QRegion &region)
+    static void countPaint(QObject *receiver, const QRegion &region, double ms)
     {
         QString name = QString::fromLatin1(receiver->metaObject()->className());
+        if (const QObject *parent = receiver->parent())
+            name += QLatin1String(" < ") + QLatin1String(parent->metaObject()->className());
         for (QObject *o = receiver; o; o = o->parent())
             if (!o->objectName().isEmpty()) {
                 name += QLatin1Char(' ') + o->objectName();
@@ -163,6 +172,7 @@ private:
             }
         PaintCount &c = stats().painted[name];
         ++c.events;
+        c.ms += ms;
         for (const QRect &r : region)
             c.pixels += qint64(r.width()) * r.height();
     }
@@ -179,11 +189,15 @@ void writeCensus(double seconds)
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     std::vector<std::pair<QString, PaintCount>> rows(s.painted.begin(), s.painted.end());
-    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second.pixels > b.second.pixels; });
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second.ms > b.second.ms; });
     QTextStream out(&file);
     out << QCoreApplication::arguments().value(2) << ": " << s.wallMs.size() << " frames in " << seconds << " s\n";
     for (const auto &[name, c] : rows)
-        out << QStringLiteral("  %1 paints  %2 Mpx  %3\n").arg(c.events, 6).arg(double(c.pixels) / 1e6, 8, 'f', 2).arg(name);
+        out << QStringLiteral("  %1 paints  %2 Mpx  %3 ms  %4\n")
+                   .arg(c.events, 6)
+                   .arg(double(c.pixels) / 1e6, 8, 'f', 2)
+                   .arg(c.ms, 8, 'f', 1)
+                   .arg(name);
 }
 
 double usageCpuMs()

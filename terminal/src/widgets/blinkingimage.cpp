@@ -150,6 +150,28 @@ QSize BlinkingImage::sizeHint() const
     return boxSize().toSize().expandedTo(kBlinkPictureBox);
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel that is not wholly transparent (empty when none is).
+QRect visibleBounds(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 void BlinkingImage::paintEvent(QPaintEvent *)
 {
     paintedLevel_ = fadeLevel();
@@ -160,27 +182,30 @@ void BlinkingImage::paintEvent(QPaintEvent *)
     if (fitted.target.isEmpty())
         return;
     const double dpr = devicePixelRatioF();
-    if (fitted_.isNull() || fittedKey_ != shown.cacheKey() || fittedTarget_ != fitted.target ||
-        fitted_.devicePixelRatio() != dpr) {
-        // Drawn once per picture and box, with the smooth filter, at the box's offset within a pixel.
+    if (fittedKey_ != shown.cacheKey() || fittedTarget_ != fitted.target || fitted_.devicePixelRatio() != dpr) {
+        // Drawn once per picture and box with the smooth filter, at the box's offset within a pixel.
         const QRectF target = fitted.target;
         const QRect pixels = QRectF(target.topLeft() * dpr, target.size() * dpr).toAlignedRect();
-        fitted_ = QPixmap(pixels.size());
-        fitted_.fill(Qt::transparent);
-        QPainter p(&fitted_);
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const double sdpr = shown.devicePixelRatio();
         const QRectF source(fitted.source.topLeft() * sdpr, fitted.source.size() * sdpr);
         p.drawPixmap(QRectF(target.topLeft() * dpr - QPointF(pixels.topLeft()), target.size() * dpr), shown, source);
         p.end();
+        const QRect visible = visibleBounds(image);
+        fitted_ = visible.isEmpty() ? QPixmap() : QPixmap::fromImage(image.copy(visible));
         fitted_.setDevicePixelRatio(dpr);
+        fittedAt_ = pixels.topLeft() + visible.topLeft();
         fittedKey_ = shown.cacheKey();
         fittedTarget_ = target;
     }
+    if (fitted_.isNull())
+        return;
     QPainter painter(this);
     painter.setOpacity(double(paintedLevel_) / kFadeLevels);
-    const QRect pixels = QRectF(fitted.target.topLeft() * dpr, fitted.target.size() * dpr).toAlignedRect();
-    painter.drawPixmap(QPointF(pixels.topLeft()) / dpr, fitted_);
+    painter.drawPixmap(QPointF(fittedAt_) / dpr, fitted_);
 }
 
 CustomImageWidget::CustomImageWidget(const QString &imagePath, std::optional<double> width,

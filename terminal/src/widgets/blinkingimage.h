@@ -43,7 +43,7 @@ class BlinkingImage : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kFadeDuration{250};
-    static constexpr int kFadeLevels = 24;
+    static constexpr int kFadeLevels = 12;
     // Room always taken by the preloaded blink picture.
     static constexpr QSize kBlinkPictureBox{40, 28};
 
@@ -88,8 +88,10 @@ private:
     bool isBlinking_ = false;
     int paintedLevel_ = kFadeLevels;
     PingPongDriver *driver_;
-    // The shown picture fitted to its box at the device's pixels: a frame only blits it.
+    // The shown picture fitted to its box at the device's pixels, without its wholly transparent
+    // margin (at fittedAt_, device pixels): a frame only blits it.
     QPixmap fitted_;
+    QPoint fittedAt_;
     qint64 fittedKey_ = 0;
     QRectF fittedTarget_;
 };

@@ -19,7 +19,7 @@ public:
     static constexpr std::chrono::milliseconds kPulseDuration{400};
     static constexpr double kMinOpacity = 0.3;
     static constexpr double kMaxScale = 1.3;
-    static constexpr int kPulseLevels = 24;
+    static constexpr int kPulseLevels = 16;
 
     BlinkingWrapper(QWidget *child, bool isBlinking, QWidget *parent = nullptr);
 

@@ -273,13 +273,22 @@ void PadCell::setStake(int stake)
     update(QRectF(0, 0, unit_, unit_ / 2).toAlignedRect());
 }
 
-void PadCell::paintEvent(QPaintEvent *)
+void PadCell::paintEvent(QPaintEvent *event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF field(0, 0, unit_, unit_ / 2);
-    if (!field_.isNull())
-        p.drawPixmap(field, field_, QRectF(field_.rect()));
+    // A blink of the picture below repaints nothing of the field.
+    if (!event->rect().intersects(field.toAlignedRect()))
+        return;
+    QPainter p(this);
+    const double dpr = devicePixelRatioF();
+    const QSize fieldPixels = (field.size() * dpr).toSize();
+    if (!field_.isNull() && !fieldPixels.isEmpty() &&
+        (sizedField_.size() != fieldPixels || sizedField_.devicePixelRatio() != dpr)) {
+        sizedField_ = field_.scaled(fieldPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        sizedField_.setDevicePixelRatio(dpr);
+    }
+    if (!sizedField_.isNull())
+        p.drawPixmap(field.topLeft(), sizedField_);
     if (!stake_.isEmpty()) {
         p.setFont(assetFont(kFontBernard, std::max(1.0, look_.stakeTextOfU * unit_), QFont::Bold));
         p.setPen(look_.amountText);

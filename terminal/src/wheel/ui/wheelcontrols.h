@@ -105,6 +105,7 @@ protected:
 private:
     WheelLook look_;
     QPixmap field_;
+    QPixmap sizedField_; // the field at its box's size
     BlinkingImage *picture_;
     QString stake_;
     double unit_ = 0;

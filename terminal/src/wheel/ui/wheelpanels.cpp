@@ -323,9 +323,14 @@ void TimerWidget::paintEvent(QPaintEvent *)
     if (!countdown_)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
-    drawPicture(p, rect(), picture_);
+    const double dpr = devicePixelRatioF();
+    if (!picture_.isNull() && (sized_.size() != size() * dpr || sized_.devicePixelRatio() != dpr)) {
+        sized_ = picture_.scaled(size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        sized_.setDevicePixelRatio(dpr);
+    }
+    if (!sized_.isNull())
+        p.drawPixmap(0, 0, sized_);
     // The pulse: up to 1.3 times the size at 30 % opacity (eased).
     paintedLevel_ = pulseLevel();
     const double eased = double(paintedLevel_) / kPulseLevels;

@@ -162,7 +162,7 @@ public:
     bool isPulsing() const;
 
     static constexpr int kRedFrom = 10;
-    static constexpr int kPulseLevels = 24;
+    static constexpr int kPulseLevels = 16;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -171,6 +171,7 @@ private:
     int pulseLevel() const;
 
     QPixmap picture_;
+    QPixmap sized_; // the picture at the widget's size
     int paintedLevel_ = 0;
     std::optional<int> countdown_;
     PingPongDriver *pulse_;

@@ -150,28 +150,6 @@ QSize BlinkingImage::sizeHint() const
     return boxSize().toSize().expandedTo(kBlinkPictureBox);
 }
 
-namespace {
-
-// The smallest rectangle holding every pixel that is not wholly transparent (empty when none is).
-QRect visibleBounds(const QImage &image)
-{
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-} // namespace
-
 void BlinkingImage::paintEvent(QPaintEvent *)
 {
     paintedLevel_ = fadeLevel();
@@ -194,7 +172,7 @@ void BlinkingImage::paintEvent(QPaintEvent *)
         const QRectF source(fitted.source.topLeft() * sdpr, fitted.source.size() * sdpr);
         p.drawPixmap(QRectF(target.topLeft() * dpr - QPointF(pixels.topLeft()), target.size() * dpr), shown, source);
         p.end();
-        const QRect visible = visibleBounds(image);
+        const QRect visible = opaqueBounds(image, 1);
         fitted_ = visible.isEmpty() ? QPixmap() : QPixmap::fromImage(image.copy(visible));
         fitted_.setDevicePixelRatio(dpr);
         fittedAt_ = pixels.topLeft() + visible.topLeft();

@@ -1,5 +1,7 @@
 #include "widgets/imagefit.h"
 
+#include <QImage>
+
 #include <algorithm>
 
 namespace tarvo {
@@ -56,6 +58,24 @@ FittedRects fitImage(ImageFit fit, const QSizeF &image, const QRectF &box)
         break;
     }
     return {centred(source, QRectF(QPointF(0, 0), image)), centred(target, box)};
+}
+
+QRect opaqueBounds(const QImage &picture, int minAlpha)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < minAlpha)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace tarvo

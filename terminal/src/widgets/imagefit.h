@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+class QImage;
+
 namespace tarvo {
 
 // How a picture fills its box; the picture is always centred in the box.
@@ -23,5 +25,9 @@ struct FittedRects {
 
 // Empty rects when either size is empty.
 FittedRects fitImage(ImageFit fit, const QSizeF &image, const QRectF &box);
+
+// The smallest rectangle holding every pixel of `image` with an alpha of at least `minAlpha`;
+// empty when there is none.
+QRect opaqueBounds(const QImage &image, int minAlpha);
 
 } // namespace tarvo

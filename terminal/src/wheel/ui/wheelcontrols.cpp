@@ -25,25 +25,6 @@ void drawContained(QPainter &p, const QRectF &box, const QPixmap &picture)
     p.drawPixmap(fitted.target, picture, fitted.source);
 }
 
-// The smallest rectangle holding every pixel at least `alpha` opaque (all of the picture when none is).
-QRect opaqueBounds(const QImage &picture, int alpha)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) < alpha)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? image.rect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 double windowWidth(const QWidget *w) { return w->parentWidget() ? w->parentWidget()->width() : w->width(); }
 double windowHeight(const QWidget *w) { return w->parentWidget() ? w->parentWidget()->height() : w->height(); }
 
@@ -376,6 +357,8 @@ TarvoWidget::TarvoWidget(const WheelLook &look, QWidget *parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     logoContent_ = opaqueBounds(logo_.toImage(), 96);
+    if (logoContent_.isEmpty())
+        logoContent_ = logo_.rect();
 }
 
 QRectF TarvoWidget::nameRect() const

@@ -17,7 +17,10 @@ QPixmap loadAssetPixmap(const QString &assetRelativePath)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (pixmap.load(assetPath(assetRelativePath)))
+    // A picture the size of a screen has one user (a background painted into its layer): only
+    // the small pictures that many widgets share stay in the cache.
+    constexpr qint64 kSharedBytes = 1 << 20;
+    if (pixmap.load(assetPath(assetRelativePath)) && qint64(pixmap.width()) * pixmap.height() * 4 < kSharedBytes)
         QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

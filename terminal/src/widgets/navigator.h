@@ -23,6 +23,9 @@ public:
 
 Q_SIGNALS:
     void pagesChanged();
+
+private:
+    void trimSoon();
 };
 
 } // namespace tarvo

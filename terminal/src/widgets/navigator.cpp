@@ -29,6 +29,26 @@ void Navigator::push(QWidget *page)
     trimSoon();
 }
 
+void Navigator::push(const std::function<QWidget *()> &make)
+{
+    QWidget *covered = currentWidget();
+    if (covered)
+        covered->hide();
+    returnFreedMemory();
+    QWidget *page = nullptr;
+    try {
+        page = make();
+    } catch (...) {
+        if (covered)
+            covered->show();
+        throw;
+    }
+    if (page)
+        push(page);
+    else if (covered)
+        covered->show();
+}
+
 void Navigator::pop()
 {
     if (count() <= 1)

@@ -1,4 +1,5 @@
 #include "widgets/framepipeline.h"
+#include "widgets/navigator.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -231,6 +232,31 @@ private Q_SLOTS:
         stack.setCurrentWidget(page);
         QCOMPARE(layer.pixmap(card).size(), QSize(40, 30));
         QCOMPARE(layer.paints(), 2);
+    }
+
+    void navigatorCoversTheTopPageBeforeItBuildsTheNext()
+    {
+        Navigator navigator;
+        navigator.resize(100, 80);
+        auto *lobby = new Canvas;
+        navigator.push(lobby);
+        LayerCache layer([](QPainter &p, const QSize &size) { p.fillRect(QRect(QPoint(), size), Qt::red); });
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(!layer.pixmap(lobby).isNull());
+
+        bool layerHeldWhileBuilding = true;
+        navigator.push([&]() -> QWidget * {
+            layerHeldWhileBuilding = layer.isValid();
+            return nullptr; // builds nothing: the lobby shows again
+        });
+        QVERIFY(!layerHeldWhileBuilding);
+        QCOMPARE(navigator.depth(), 1);
+        QVERIFY(lobby->isVisible());
+
+        navigator.push([] { return new QWidget; });
+        QCOMPARE(navigator.depth(), 2);
+        QVERIFY(!lobby->isVisible());
     }
 
     void blitPlacesTheLayerAtItsOriginInDevicePixels()

@@ -1,5 +1,6 @@
 #include "app/rivefiles.h"
 
+#include "core/memory.h"
 #include "services/animation/rivemanagers.h"
 
 #include <array>
@@ -40,6 +41,8 @@ QCoro::Task<> loadAndInitializeAllRiveFiles()
                 first = std::current_exception();
         }
     }
+    // The files' text and the parsers' working memory are gone.
+    returnFreedMemory();
     if (first)
         std::rethrow_exception(first);
 }

@@ -8,19 +8,43 @@
 #include <QPixmapCache>
 
 #include <cmath>
+#include <vector>
 
 namespace tarvo {
+
+namespace {
+// Pictures the size of a screen, kept only while a widget still holds them: one decoded copy
+// while in use, none once their users are gone.
+std::vector<std::pair<QString, QPixmap>> &largePictures()
+{
+    // Never destroyed: no picture outlives the application object.
+    static auto *const pictures = new std::vector<std::pair<QString, QPixmap>>;
+    return *pictures;
+}
+} // namespace
 
 QPixmap loadAssetPixmap(const QString &assetRelativePath)
 {
     if (assetRelativePath.isEmpty())
         return {};
+    auto &large = largePictures();
+    std::erase_if(large, [](const auto &entry) { return entry.second.isDetached(); });
+    for (const auto &[path, picture] : large) {
+        if (path == assetRelativePath)
+            return picture;
+    }
     const QString key = QStringLiteral("tarvo-asset:") + assetRelativePath;
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (pixmap.load(assetPath(assetRelativePath)))
+    if (!pixmap.load(assetPath(assetRelativePath)))
+        return pixmap;
+    // The cache keeps the small pictures that many widgets share.
+    constexpr qint64 kSharedBytes = 1 << 20;
+    if (qint64(pixmap.width()) * pixmap.height() * 4 < kSharedBytes)
         QPixmapCache::insert(key, pixmap);
+    else
+        large.emplace_back(assetRelativePath, pixmap);
     return pixmap;
 }
 

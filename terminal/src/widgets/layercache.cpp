@@ -1,11 +1,58 @@
 #include "widgets/layercache.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QWidget>
 
 namespace tarvo {
 
+namespace {
+
+// Whether `widget` lies on a page that a page stack has hidden (covered by another page).
+bool onCoveredPage(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            return w->isHidden();
+    }
+    return false;
+}
+
+class CoverWatch : public QObject {
+public:
+    explicit CoverWatch(LayerCache &layer) : layer_(layer) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() &&
+            onCoveredPage(static_cast<QWidget *>(watched)))
+            layer_.release();
+        return false;
+    }
+
+private:
+    LayerCache &layer_;
+};
+
+} // namespace
+
 LayerCache::LayerCache(Paint paint, Fill fill) : paint_(std::move(paint)), fill_(fill) {}
+
+LayerCache::~LayerCache() = default;
+
+void LayerCache::watch(const QWidget *widget)
+{
+    if (watched_ == widget)
+        return;
+    if (!coverWatch_)
+        coverWatch_ = std::make_unique<CoverWatch>(*this);
+    if (watched_)
+        const_cast<QWidget *>(watched_.data())->removeEventFilter(coverWatch_.get());
+    const_cast<QWidget *>(widget)->installEventFilter(coverWatch_.get());
+    watched_ = widget;
+}
 
 const QPixmap &LayerCache::pixmap(const QSize &size, qreal dpr)
 {
@@ -26,7 +73,11 @@ const QPixmap &LayerCache::pixmap(const QSize &size, qreal dpr)
     return pixmap_;
 }
 
-const QPixmap &LayerCache::pixmap(const QWidget *widget) { return pixmap(widget->size(), widget->devicePixelRatioF()); }
+const QPixmap &LayerCache::pixmap(const QWidget *widget)
+{
+    watch(widget);
+    return pixmap(widget->size(), widget->devicePixelRatioF());
+}
 
 void LayerCache::draw(QPainter &painter, const QWidget *widget, const QRegion &region, QPoint origin, qreal opacity)
 {

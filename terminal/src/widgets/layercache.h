@@ -4,8 +4,12 @@
 #include <QRegion>
 #include <QSize>
 
-#include <functional>
+#include <QPointer>
 
+#include <functional>
+#include <memory>
+
+class QObject;
 class QPainter;
 class QWidget;
 
@@ -15,6 +19,8 @@ namespace tarvo {
 // the target's logical size and device pixel ratio, and drawn again only after invalidate() or
 // when the size or ratio changes. A frame blits the parts it needs, at an opacity if the layer
 // fades: never paint a fading group piece by piece or through a graphics effect.
+// A layer drawn for a widget is freed while the page that holds the widget is covered in a page
+// stack (a QStackedWidget such as the navigator), and painted again when it is drawn next.
 class LayerCache {
 public:
     // Paints the layer in logical coordinates onto a cleared (transparent) pixmap of `size`.
@@ -22,6 +28,9 @@ public:
     enum class Fill { Transparent, Opaque };
 
     explicit LayerCache(Paint paint, Fill fill = Fill::Transparent);
+    ~LayerCache();
+    LayerCache(const LayerCache &) = delete;
+    LayerCache &operator=(const LayerCache &) = delete;
 
     void invalidate() { valid_ = false; }
     // Frees the pixmap (a page covered by another): the next draw paints it again.
@@ -51,12 +60,16 @@ public:
     int paints() const { return paints_; }
 
 private:
+    void watch(const QWidget *widget);
+
     Paint paint_;
     Fill fill_;
     QPixmap pixmap_;
     bool valid_ = false;
     size_t key_ = 0;
     int paints_ = 0;
+    std::unique_ptr<QObject> coverWatch_; // on the widget last drawn for
+    QPointer<const QWidget> watched_;
 };
 
 // Blits the part of `source` (a pixmap with its device pixel ratio set) under each rectangle of

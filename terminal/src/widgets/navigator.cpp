@@ -1,5 +1,7 @@
 #include "widgets/navigator.h"
 
+#include "core/memory.h"
+
 namespace tarvo {
 
 namespace {
@@ -22,6 +24,29 @@ void Navigator::push(QWidget *page)
     setCurrentWidget(page);
     page->setFocus();
     Q_EMIT pagesChanged();
+    // The covered page has freed its layers; the new one paints after this.
+    returnFreedMemory();
+    trimSoon();
+}
+
+void Navigator::push(const std::function<QWidget *()> &make)
+{
+    QWidget *covered = currentWidget();
+    if (covered)
+        covered->hide();
+    returnFreedMemory();
+    QWidget *page = nullptr;
+    try {
+        page = make();
+    } catch (...) {
+        if (covered)
+            covered->show();
+        throw;
+    }
+    if (page)
+        push(page);
+    else if (covered)
+        covered->show();
 }
 
 void Navigator::pop()
@@ -33,6 +58,14 @@ void Navigator::pop()
     page->deleteLater();
     setCurrentIndex(count() - 1);
     Q_EMIT pagesChanged();
+    trimSoon();
+}
+
+// A covered page frees its layers as it is hidden and a popped page is deleted on the next
+// turn; what they freed goes back to the system after that.
+void Navigator::trimSoon()
+{
+    QMetaObject::invokeMethod(this, [] { returnFreedMemory(); }, Qt::QueuedConnection);
 }
 
 Navigator *Navigator::of(const QWidget *widget)

@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+#include <functional>
+
 namespace tarvo {
 
 // The page stack: login at the bottom, the lobby on top of it, a game screen on top of that.
@@ -12,6 +14,10 @@ public:
 
     // Shows `page` on top; the navigator owns it.
     void push(QWidget *page);
+    // Covers the top page first (it frees its layers), then builds the new page and shows it on
+    // top: the two pages' pictures are never held at once. Shows the top page again when `make`
+    // builds none.
+    void push(const std::function<QWidget *()> &make);
     // Removes the top page (never the home page) and deletes it.
     void pop();
     int depth() const { return count(); }
@@ -23,6 +29,9 @@ public:
 
 Q_SIGNALS:
     void pagesChanged();
+
+private:
+    void trimSoon();
 };
 
 } // namespace tarvo

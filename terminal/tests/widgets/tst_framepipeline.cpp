@@ -1,8 +1,10 @@
 #include "widgets/framepipeline.h"
+#include "widgets/navigator.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <functional>
@@ -202,6 +204,59 @@ private Q_SLOTS:
                     QCOMPARE(c, QColor(Qt::white));
             }
         }
+    }
+
+    void layerOfACoveredPageIsFreedAndPaintedAgainWhenDrawn()
+    {
+        QStackedWidget stack;
+        stack.resize(100, 80);
+        auto *page = new QWidget;
+        auto *card = new Canvas(page);
+        card->resize(40, 30);
+        stack.addWidget(page);
+        LayerCache layer([](QPainter &p, const QSize &size) { p.fillRect(QRect(QPoint(), size), Qt::red); });
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QVERIFY(!layer.pixmap(card).isNull());
+
+        // Hidden on its own (a blinking part), the layer stays; covered by another page, it goes.
+        card->hide();
+        card->show();
+        QVERIFY(layer.isValid());
+        auto *cover = new QWidget;
+        stack.addWidget(cover);
+        stack.setCurrentWidget(cover);
+        QVERIFY(!layer.isValid());
+        QCOMPARE(layer.paints(), 1);
+
+        stack.setCurrentWidget(page);
+        QCOMPARE(layer.pixmap(card).size(), QSize(40, 30));
+        QCOMPARE(layer.paints(), 2);
+    }
+
+    void navigatorCoversTheTopPageBeforeItBuildsTheNext()
+    {
+        Navigator navigator;
+        navigator.resize(100, 80);
+        auto *lobby = new Canvas;
+        navigator.push(lobby);
+        LayerCache layer([](QPainter &p, const QSize &size) { p.fillRect(QRect(QPoint(), size), Qt::red); });
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(!layer.pixmap(lobby).isNull());
+
+        bool layerHeldWhileBuilding = true;
+        navigator.push([&]() -> QWidget * {
+            layerHeldWhileBuilding = layer.isValid();
+            return nullptr; // builds nothing: the lobby shows again
+        });
+        QVERIFY(!layerHeldWhileBuilding);
+        QCOMPARE(navigator.depth(), 1);
+        QVERIFY(lobby->isVisible());
+
+        navigator.push([] { return new QWidget; });
+        QCOMPARE(navigator.depth(), 2);
+        QVERIFY(!lobby->isVisible());
     }
 
     void blitPlacesTheLayerAtItsOriginInDevicePixels()

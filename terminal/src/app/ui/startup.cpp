@@ -5,6 +5,7 @@
 #include "app/rivefiles.h"
 #include "app/ui/myapp.h"
 #include "core/errorlog.h"
+#include "core/memory.h"
 #include "net/backendorigin.h"
 #include "net/httpoverrides.h"
 #include "services/audio/audiohelper.h"
@@ -55,6 +56,7 @@ private:
 
 int prepareStartUp(const QStringList &arguments)
 {
+    tuneAllocator();
     const ConfigResult parsed = parseCommandLine(arguments);
     if (!parsed.output.isEmpty()) {
         QTextStream(stdout) << parsed.output;

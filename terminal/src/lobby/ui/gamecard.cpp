@@ -12,7 +12,7 @@
 namespace tarvo {
 
 GameCard::GameCard(const GameCardEntry &entry, QWidget *parent, std::function<double()> opacity)
-    : QAbstractButton(parent), picture_(loadAssetPixmap(entry.image)), opacity_(std::move(opacity)),
+    : QAbstractButton(parent), image_(entry.image), opacity_(std::move(opacity)),
       look_([this](QPainter &p, const QSize &size) { paintLook(p, size); })
 {
     setText(entry.screen ? QStringLiteral("Play Now") : QStringLiteral("Coming Soon"));
@@ -37,10 +37,12 @@ void GameCard::paintLook(QPainter &p, const QSize &size)
     const double radius = s.h(18);
     QPainterPath clip;
     clip.addRoundedRect(r, radius, radius);
-    if (scaled_.isNull() && !picture_.isNull()) {
-        const FittedRects fit = fitImage(ImageFit::Cover, picture_.size(), QRectF(QPointF(), r.size()));
-        scaled_ = picture_.copy(fit.source.toAlignedRect())
-                      .scaled(r.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled_.isNull()) {
+        if (const QPixmap picture = loadAssetPixmap(image_); !picture.isNull()) {
+            const FittedRects fit = fitImage(ImageFit::Cover, picture.size(), QRectF(QPointF(), r.size()));
+            scaled_ = picture.copy(fit.source.toAlignedRect())
+                          .scaled(r.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
     }
     p.save();
     p.setClipPath(clip);

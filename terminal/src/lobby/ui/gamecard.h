@@ -25,8 +25,8 @@ protected:
 private:
     void paintLook(QPainter &p, const QSize &size);
 
-    QPixmap picture_;
-    QPixmap scaled_;
+    QString image_;
+    QPixmap scaled_; // the picture at the size shown; the file is decoded again for another size
     std::function<double()> opacity_;
     LayerCache look_;
 };

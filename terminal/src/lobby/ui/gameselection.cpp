@@ -132,7 +132,7 @@ void GameSelection::openCard(int index)
     if (!entry.screen)
         return;
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(entry.screen());
+        navigator->push(entry.screen);
 }
 
 void GameSelection::showDeposit()

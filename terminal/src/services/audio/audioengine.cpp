@@ -12,6 +12,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -36,7 +37,9 @@ Opened openDevice(const QByteArray &name)
         opened.error = QStringLiteral("No audio output device could be opened");
         return opened;
     }
-    opened.context = alcCreateContext(opened.device, nullptr);
+    // No effects are used: voices without auxiliary sends take less of the context's memory.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    opened.context = alcCreateContext(opened.device, attributes);
     if (!opened.context) {
         alcCloseDevice(opened.device);
         opened.device = nullptr;

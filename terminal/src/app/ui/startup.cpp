@@ -15,12 +15,12 @@
 #include <QEvent>
 #include <QWindow>
 #include <QTextStream>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 namespace tarvo {
 
 namespace {
+constexpr int kRefusedOptionExitCode = 2;
 constexpr int kStartUpFailedExitCode = 3;
 
 // Calls `done` once, after the window's first frame: the first expose or update request is where
@@ -62,23 +62,18 @@ int prepareStartUp(const QStringList &arguments)
     }
     if (!parsed.config) {
         QTextStream(stderr) << parsed.error << '\n';
-        return 2;
+        return kRefusedOptionExitCode;
     }
     config() = *parsed.config;
     setBackendOrigin(config().backendOrigin);
 
-    // Before the first request: every TLS connection of the run is made with these settings.
-    // With an extra CA the system's roots must be read as well; start-up does that beside its
-    // other loading and installs the settings before the root shows.
-    try {
-        if (config().caFile.isEmpty())
-            MyHttpOverrides::install(QString());
-        else
-            MyHttpOverrides::readCaFile(config().caFile);
-    } catch (const std::exception &failure) {
-        QTextStream(stderr) << failure.what() << '\n';
-        return 2;
-    }
+    // Every TLS connection of the run is made with these settings. With an extra CA the system's
+    // roots must be read as well (hundreds of files): a worker reads them, and requests, not the
+    // window, wait for them.
+    if (config().caFile.isEmpty())
+        MyHttpOverrides::install(QString());
+    else
+        MyHttpOverrides::installBeside(config().caFile);
 
     logError(QStringLiteral("App started"), QStringLiteral("main()"));
     installToolkitHook();
@@ -92,10 +87,9 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
     // Beside the loading below: the font list and the login screen's glow pictures.
     QFuture<void> fonts = warmFonts();
     QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
-    QFuture<void> systemRoots;
-    if (!config().caFile.isEmpty())
-        systemRoots = QtConcurrent::run([] { MyHttpOverrides::systemRoots(); });
 
+    // The animation files load on workers while the sounds load; both are in before the root shows.
+    QCoro::Task<> animations = loadAndInitializeAllRiveFiles();
     try {
         co_await AudioHelper::instance().initialize();
     } catch (...) {
@@ -104,7 +98,7 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
     }
 
     try {
-        co_await loadAndInitializeAllRiveFiles();
+        co_await animations;
     } catch (...) {
         // The root is never shown. Logged as the zone guard would, then the process ends with a
         // failure status, so that the kiosk's supervisor restarts it or reports it rather than
@@ -114,14 +108,11 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
         co_return;
     }
 
-    if (systemRoots.isValid()) {
-        co_await systemRoots;
-        try {
-            MyHttpOverrides::install(config().caFile);
-        } catch (...) {
-            // The file was read at start; one that went away since leaves the system's roots.
-            logException(std::current_exception(), QStringLiteral("startUp"));
-        }
+    QCoro::Task<QString> caFileChecked = MyHttpOverrides::caFileChecked();
+    if (const QString refused = co_await caFileChecked; !refused.isEmpty()) {
+        QTextStream(stderr) << refused << '\n';
+        QTimer::singleShot(0, [] { QCoreApplication::exit(kRefusedOptionExitCode); });
+        co_return;
     }
 
     co_await fonts;

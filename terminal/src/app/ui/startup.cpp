@@ -51,6 +51,16 @@ protected:
 private:
     std::function<void()> done_;
 };
+QCoro::Task<> initializeSound()
+{
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+}
+
 } // namespace
 
 int prepareStartUp(const QStringList &arguments)
@@ -87,16 +97,17 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
     // Beside the loading below: the font list and the login screen's glow pictures.
     QFuture<void> fonts = warmFonts();
     QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
-
-    // The animation files load on workers while the sounds load; both are in before the root shows.
+    // The sounds and the animation files load on workers side by side.
+    QCoro::Task<> sounds = initializeSound();
     QCoro::Task<> animations = loadAndInitializeAllRiveFiles();
-    try {
-        co_await AudioHelper::instance().initialize();
-    } catch (...) {
-        // Start-up goes on without sound.
-        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
-    }
 
+    // Meanwhile the root is built; it shows only once the sounds and animation files are in.
+    co_await fonts;
+    MeshPainter::adopt(co_await glows);
+    root = std::make_unique<MyApp>();
+    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
+
+    co_await sounds;
     try {
         co_await animations;
     } catch (...) {
@@ -104,6 +115,7 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
         // failure status, so that the kiosk's supervisor restarts it or reports it rather than
         // leaving a process without a window.
         logException(std::current_exception(), QLatin1String(kZoneGuardSource));
+        root.reset();
         QTimer::singleShot(0, [] { QCoreApplication::exit(kStartUpFailedExitCode); });
         co_return;
     }
@@ -111,14 +123,11 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
     QCoro::Task<QString> caFileChecked = MyHttpOverrides::caFileChecked();
     if (const QString refused = co_await caFileChecked; !refused.isEmpty()) {
         QTextStream(stderr) << refused << '\n';
+        root.reset();
         QTimer::singleShot(0, [] { QCoreApplication::exit(kRefusedOptionExitCode); });
         co_return;
     }
 
-    co_await fonts;
-    MeshPainter::adopt(co_await glows);
-    root = std::make_unique<MyApp>();
-    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
     if (config().windowed) {
         if (config().size.isValid())
             root->resize(config().size);

@@ -26,6 +26,20 @@ const QPixmap &LayerCache::pixmap(const QSize &size, qreal dpr)
     return pixmap_;
 }
 
+QImage LayerCache::paintImage(const QSize &size, qreal dpr) const
+{
+    // The formats a raster pixmap takes with these fills.
+    QImage image((QSizeF(size) * dpr).toSize(),
+                 fill_ == Fill::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(fill_ == Fill::Opaque ? Qt::black : Qt::transparent);
+    if (!size.isEmpty()) {
+        QPainter painter(&image);
+        paint_(painter, size);
+    }
+    return image;
+}
+
 const QPixmap &LayerCache::pixmap(const QWidget *widget) { return pixmap(widget->size(), widget->devicePixelRatioF()); }
 
 void LayerCache::draw(QPainter &painter, const QWidget *widget, const QRegion &region, QPoint origin, qreal opacity)

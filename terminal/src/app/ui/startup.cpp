@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/rivefiles.h"
 #include "app/ui/myapp.h"
+#include "lobby/ui/loginscreen.h"
 #include "core/errorlog.h"
 #include "net/backendorigin.h"
 #include "net/httpoverrides.h"
@@ -13,6 +14,8 @@
 
 #include <QCoro/QCoroFuture>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QTextStream>
 #include <QTimer>
@@ -61,6 +64,16 @@ QCoro::Task<> initializeSound()
     }
 }
 
+// The login screen's full-window vignette, for the size the root will have.
+QFuture<QImage> prepareLoginVignette()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize size = config().windowed ? config().size : (screen ? screen->size() : QSize());
+    if (!size.isValid() || !screen)
+        return QtFuture::makeReadyFuture(QImage());
+    return LoginScreen::prepareBeside(size, screen->devicePixelRatio());
+}
+
 } // namespace
 
 int prepareStartUp(const QStringList &arguments)
@@ -97,6 +110,7 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
     // Beside the loading below: the font list and the login screen's glow pictures.
     QFuture<void> fonts = warmFonts();
     QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
+    const QFuture<QImage> vignette = prepareLoginVignette();
     // The sounds and the animation files load on workers side by side.
     QCoro::Task<> sounds = initializeSound();
     QCoro::Task<> animations = loadAndInitializeAllRiveFiles();
@@ -128,6 +142,7 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
         co_return;
     }
 
+    co_await vignette;
     if (config().windowed) {
         if (config().size.isValid())
             root->resize(config().size);

@@ -109,7 +109,7 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
 {
     // Beside the loading below: the font list and the login screen's glow pictures.
     QFuture<void> fonts = warmFonts();
-    QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
+    QFuture<QImage> glows = MeshPainter::prepareBeside();
     const QFuture<QImage> vignette = prepareLoginVignette();
     // The sounds and the animation files load on workers side by side.
     QCoro::Task<> sounds = initializeSound();
@@ -117,7 +117,8 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
 
     // Meanwhile the root is built; it shows only once the sounds and animation files are in.
     co_await fonts;
-    MeshPainter::adopt(co_await glows);
+    co_await glows;
+    MeshPainter::adopt(glows.results());
     root = std::make_unique<MyApp>();
     root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
 

@@ -92,6 +92,10 @@ QCoro::Task<QJsonValue> DioClient::post(QString path, std::optional<QJsonValue> 
 QCoro::Task<QJsonValue> DioClient::send(QByteArray verb, QString path, std::optional<QJsonValue> body,
                                          RequestOptions options)
 {
+    if (!MyHttpOverrides::isSettled()) {
+        QCoro::Task<> settling = MyHttpOverrides::settled();
+        co_await settling;
+    }
     QNetworkRequest request(QUrl(origin() + path));
     request.setSslConfiguration(MyHttpOverrides::sslConfiguration());
     request.setTransferTimeout(options.receiveTimeoutMs.value_or(int(d->defaultTimeout.count())));

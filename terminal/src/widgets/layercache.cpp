@@ -73,6 +73,20 @@ const QPixmap &LayerCache::pixmap(const QSize &size, qreal dpr)
     return pixmap_;
 }
 
+QImage LayerCache::paintImage(const QSize &size, qreal dpr) const
+{
+    // The formats a raster pixmap takes with these fills.
+    QImage image((QSizeF(size) * dpr).toSize(),
+                 fill_ == Fill::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(fill_ == Fill::Opaque ? Qt::black : Qt::transparent);
+    if (!size.isEmpty()) {
+        QPainter painter(&image);
+        paint_(painter, size);
+    }
+    return image;
+}
+
 const QPixmap &LayerCache::pixmap(const QWidget *widget)
 {
     watch(widget);

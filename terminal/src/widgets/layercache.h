@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QSize>
@@ -48,6 +49,15 @@ public:
         key_ = key;
     }
     bool isValid() const { return valid_; }
+    // A picture of the layer painted ahead (paintImage on a worker): used while its size and
+    // ratio are the ones asked for, else the layer is painted again.
+    void adopt(const QImage &picture)
+    {
+        pixmap_ = QPixmap::fromImage(picture);
+        valid_ = !pixmap_.isNull();
+    }
+    // What pixmap() paints, into an image; safe on any thread.
+    QImage paintImage(const QSize &size, qreal dpr) const;
     // The layer for `size` at `dpr`, painted first when out of date.
     const QPixmap &pixmap(const QSize &size, qreal dpr);
     const QPixmap &pixmap(const QWidget *widget);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -111,14 +112,12 @@ void MeshPainter::prepare()
         glowImage(glow.radius, glow.colour);
 }
 
-QFuture<QList<QImage>> MeshPainter::prepareBeside()
+QFuture<QImage> MeshPainter::prepareBeside()
 {
-    return QtConcurrent::run([] {
-        QList<QImage> images;
-        for (const Glow &glow : MeshPainter(0).glows(QRectF()))
-            images << renderGlow(glow.radius, glow.colour);
-        return images;
-    });
+    // One worker per glow; the results keep the glows' order.
+    const auto all = MeshPainter(0).glows(QRectF());
+    return QtConcurrent::mapped(QList<Glow>(all.begin(), all.end()),
+                                [](const Glow &glow) { return renderGlow(glow.radius, glow.colour); });
 }
 
 void MeshPainter::adopt(const QList<QImage> &images)

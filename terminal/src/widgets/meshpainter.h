@@ -40,9 +40,9 @@ public:
     static QImage glowImage(double radius, const QColor &colour);
     // Blurs the three glows ahead of the first frame (tens of milliseconds), e.g. while a screen is built.
     static void prepare();
-    // Blurs them on a worker thread (beside start-up's loading); the pictures are taken into the
-    // cache by adopt() on the UI thread.
-    static QFuture<QList<QImage>> prepareBeside();
+    // Blurs them on workers, one each (beside start-up's loading); the pictures (the future's
+    // results) are taken into the cache by adopt() on the UI thread.
+    static QFuture<QImage> prepareBeside();
     static void adopt(const QList<QImage> &glows);
 
 private:

@@ -152,6 +152,26 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()), QStringLiteral("tarvo-terminal " TARVO_TEST_VERSION "\n"));
     }
 
+    // The CA file is read beside start-up's loading; one without a certificate still ends the
+    // process before the window shows.
+    void refusesACaFileWithoutACertificate()
+    {
+        tarvo::test::NotifySocket socket;
+        QVERIFY(socket.isValid());
+        const QString caFile = dir_.filePath(QStringLiteral("not-a-ca.pem"));
+        QFile file(caFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no certificate here\n");
+        file.close();
+        QProcess *p = start({QStringLiteral("--windowed"), QStringLiteral("--backend"), QStringLiteral("https://127.0.0.1:9"),
+                             QStringLiteral("--ca-file"), caFile},
+                            {}, {{QStringLiteral("NOTIFY_SOCKET"), socket.path()}});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(QLatin1String("No PEM certificate")));
+        QVERIFY(!socket.take().contains(QStringLiteral("READY=1")));
+    }
+
     void refusesABackendThatIsNotAnHttpsOrigin_data()
     {
         QTest::addColumn<QString>("origin");

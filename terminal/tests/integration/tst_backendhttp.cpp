@@ -65,6 +65,17 @@ private Q_SLOTS:
         http().cookieJar().clear();
     }
 
+    // Start-up's form: the extra CA and the system's roots are read on a worker; a request made
+    // meanwhile goes out with them (the system's roots alone refuse the backend's certificate).
+    void aRequestMadeWhileTheSettingsAreReadBesideCarriesThem()
+    {
+        MyHttpOverrides::install(QString());
+        MyHttpOverrides::installBeside(config().caFile);
+        QCOMPARE(login().value("success").toBool(), true);
+        QVERIFY(MyHttpOverrides::isSettled());
+        QCOMPARE(test::awaitTask(MyHttpOverrides::caFileChecked()), QString());
+    }
+
     void loginSetsTheCookieThatLaterRequestsCarry()
     {
         QCOMPARE(http().sessionToken(), QString());

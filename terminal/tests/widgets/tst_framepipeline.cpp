@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 
@@ -181,6 +182,28 @@ private Q_SLOTS:
             QCOMPARE(pixmap.toImage().pixelColor(pixmap.width() - 1, pixmap.height() - 1), QColor(Qt::red));
         }
         QCOMPARE(layer.paints(), expected);
+    }
+
+    // A layer painted ahead on a worker gives the pixels pixmap() paints, and is taken in only
+    // for the size and ratio it was painted for.
+    void layerPaintedAheadIsTheOnePixmapPaints()
+    {
+        const auto paint = [](QPainter &p, const QSize &size) {
+            QRadialGradient g(QRectF(QPointF(), size).center(), size.width() / 2.0);
+            g.setColorAt(0, QColor(0, 0, 0, 0));
+            g.setColorAt(1, QColor(20, 40, 200, 215));
+            p.fillRect(QRect(QPoint(), size), g);
+        };
+        for (const LayerCache::Fill fill : {LayerCache::Fill::Transparent, LayerCache::Fill::Opaque}) {
+            LayerCache painted(paint, fill);
+            LayerCache ahead(paint, fill);
+            const QImage image = QtConcurrent::run([&ahead] { return ahead.paintImage(QSize(60, 40), 2.0); }).result();
+            ahead.adopt(image);
+            QCOMPARE(ahead.pixmap(QSize(60, 40), 2.0).toImage(), painted.pixmap(QSize(60, 40), 2.0).toImage());
+            QCOMPARE(ahead.paints(), 0);
+            ahead.pixmap(QSize(60, 40), 1.0);
+            QCOMPARE(ahead.paints(), 1);
+        }
     }
 
     void layerDrawsOnlyInsideTheRegionAtItsOpacity()

@@ -6,6 +6,7 @@
 #include "core/errorlog.h"
 #include "widgets/navigator.h"
 #include "core/detached.h"
+#include "net/httpoverrides.h"
 #include "net/preferences.h"
 #include "net/sessionsocket.h"
 #include "lobby/ui/loginscreen.h"
@@ -86,6 +87,14 @@ QCoro::Task<> MyApp::initializeSocketAndPrefs()
 {
     try {
         const QString token = Preferences::instance().getString(QStringLiteral("token")).value_or(QString());
+        if (!MyHttpOverrides::isSettled()) {
+            // The TLS settings are still being read beside start-up.
+            const QPointer<MyApp> self(this);
+            QCoro::Task<> settling = MyHttpOverrides::settled();
+            co_await settling;
+            if (!self || state_.disposed)
+                co_return;
+        }
         socketio::Client &socket = createSessionSocket(token);
         ownsSessionSocket_ = true;
         // The socket drops these handlers when the root tears it down, so `this` stays valid.

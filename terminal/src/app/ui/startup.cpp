@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/rivefiles.h"
 #include "app/ui/myapp.h"
+#include "lobby/ui/loginscreen.h"
 #include "core/errorlog.h"
 #include "core/memory.h"
 #include "net/backendorigin.h"
@@ -14,14 +15,16 @@
 
 #include <QCoro/QCoroFuture>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QTextStream>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 namespace tarvo {
 
 namespace {
+constexpr int kRefusedOptionExitCode = 2;
 constexpr int kStartUpFailedExitCode = 3;
 
 // Calls `done` once, after the window's first frame: the first expose or update request is where
@@ -52,6 +55,26 @@ protected:
 private:
     std::function<void()> done_;
 };
+QCoro::Task<> initializeSound()
+{
+    try {
+        co_await AudioHelper::instance().initialize();
+    } catch (...) {
+        // Start-up goes on without sound.
+        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
+    }
+}
+
+// The login screen's full-window vignette, for the size the root will have.
+QFuture<QImage> prepareLoginVignette()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize size = config().windowed ? config().size : (screen ? screen->size() : QSize());
+    if (!size.isValid() || !screen)
+        return QtFuture::makeReadyFuture(QImage());
+    return LoginScreen::prepareBeside(size, screen->devicePixelRatio());
+}
+
 } // namespace
 
 int prepareStartUp(const QStringList &arguments)
@@ -64,23 +87,18 @@ int prepareStartUp(const QStringList &arguments)
     }
     if (!parsed.config) {
         QTextStream(stderr) << parsed.error << '\n';
-        return 2;
+        return kRefusedOptionExitCode;
     }
     config() = *parsed.config;
     setBackendOrigin(config().backendOrigin);
 
-    // Before the first request: every TLS connection of the run is made with these settings.
-    // With an extra CA the system's roots must be read as well; start-up does that beside its
-    // other loading and installs the settings before the root shows.
-    try {
-        if (config().caFile.isEmpty())
-            MyHttpOverrides::install(QString());
-        else
-            MyHttpOverrides::readCaFile(config().caFile);
-    } catch (const std::exception &failure) {
-        QTextStream(stderr) << failure.what() << '\n';
-        return 2;
-    }
+    // Every TLS connection of the run is made with these settings. With an extra CA the system's
+    // roots must be read as well (hundreds of files): a worker reads them, and requests, not the
+    // window, wait for them.
+    if (config().caFile.isEmpty())
+        MyHttpOverrides::install(QString());
+    else
+        MyHttpOverrides::installBeside(config().caFile);
 
     logError(QStringLiteral("App started"), QStringLiteral("main()"));
     installToolkitHook();
@@ -93,43 +111,41 @@ QCoro::Task<> startUp(std::unique_ptr<MyApp> &root, std::function<void()> rootSh
 {
     // Beside the loading below: the font list and the login screen's glow pictures.
     QFuture<void> fonts = warmFonts();
-    QFuture<QList<QImage>> glows = MeshPainter::prepareBeside();
-    QFuture<void> systemRoots;
-    if (!config().caFile.isEmpty())
-        systemRoots = QtConcurrent::run([] { MyHttpOverrides::systemRoots(); });
+    QFuture<QImage> glows = MeshPainter::prepareBeside();
+    const QFuture<QImage> vignette = prepareLoginVignette();
+    // The sounds and the animation files load on workers side by side.
+    QCoro::Task<> sounds = initializeSound();
+    QCoro::Task<> animations = loadAndInitializeAllRiveFiles();
 
-    try {
-        co_await AudioHelper::instance().initialize();
-    } catch (...) {
-        // Start-up goes on without sound.
-        logException(std::current_exception(), QLatin1String(kAudioInitializeSource));
-    }
+    // Meanwhile the root is built; it shows only once the sounds and animation files are in.
+    co_await fonts;
+    co_await glows;
+    MeshPainter::adopt(glows.results());
+    root = std::make_unique<MyApp>();
+    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
 
+    co_await sounds;
     try {
-        co_await loadAndInitializeAllRiveFiles();
+        co_await animations;
     } catch (...) {
         // The root is never shown. Logged as the zone guard would, then the process ends with a
         // failure status, so that the kiosk's supervisor restarts it or reports it rather than
         // leaving a process without a window.
         logException(std::current_exception(), QLatin1String(kZoneGuardSource));
+        root.reset();
         QTimer::singleShot(0, [] { QCoreApplication::exit(kStartUpFailedExitCode); });
         co_return;
     }
 
-    if (systemRoots.isValid()) {
-        co_await systemRoots;
-        try {
-            MyHttpOverrides::install(config().caFile);
-        } catch (...) {
-            // The file was read at start; one that went away since leaves the system's roots.
-            logException(std::current_exception(), QStringLiteral("startUp"));
-        }
+    QCoro::Task<QString> caFileChecked = MyHttpOverrides::caFileChecked();
+    if (const QString refused = co_await caFileChecked; !refused.isEmpty()) {
+        QTextStream(stderr) << refused << '\n';
+        root.reset();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(kRefusedOptionExitCode); });
+        co_return;
     }
 
-    co_await fonts;
-    MeshPainter::adopt(co_await glows);
-    root = std::make_unique<MyApp>();
-    root->setWindowTitle(QStringLiteral("Tarvo Terminal"));
+    co_await vignette;
     if (config().windowed) {
         if (config().size.isValid())
             root->resize(config().size);

@@ -17,6 +17,7 @@
 #include "widgets/scale.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QShowEvent>
 #include <QLineEdit>
@@ -42,6 +43,12 @@ void paintVignette(QPainter &p, const QSize &size)
     vignette.setColorAt(0.55, QColor(0, 0, 0, 40));
     vignette.setColorAt(1.0, QColor(0, 0, 0, 215));
     p.fillRect(r, vignette);
+}
+
+QFuture<QImage> &vignetteBeside()
+{
+    static QFuture<QImage> prepared;
+    return prepared;
 }
 
 // Where a glow shows anything: a disc, not its square picture; in tall bands, since every
@@ -445,10 +452,20 @@ void LoginScreen::relayout()
     close_->raise();
 }
 
+QFuture<QImage> LoginScreen::prepareBeside(const QSize &size, qreal dpr)
+{
+    vignetteBeside() = QtConcurrent::run([size, dpr] { return LayerCache(&paintVignette).paintImage(size, dpr); });
+    return vignetteBeside();
+}
+
 void LoginScreen::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const MeshPainter mesh(meshProgress());
+    if (QFuture<QImage> &prepared = vignetteBeside(); prepared.isFinished() && prepared.resultCount() > 0) {
+        vignette_.adopt(prepared.result());
+        prepared = {};
+    }
     const QPixmap &vignette = vignette_.pixmap(this);
     // One rectangular clip at a time: the glows' and the vignette's blends take Qt's fast path.
     for (const QRect &r : event->region()) {

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QPointer>
+#include <QFuture>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -37,6 +39,10 @@ public:
 
     explicit LoginScreen(QWidget *parent = nullptr);
     ~LoginScreen() override;
+
+    // Paints the full-window vignette for a screen of `size` on a worker, before the first login
+    // screen shows (start-up); that screen's first frame takes it in when the size matches.
+    static QFuture<QImage> prepareBeside(const QSize &size, qreal dpr);
 
     // The failure text under the button; empty unless the state is AuthFailure.
     QString failureText() const;

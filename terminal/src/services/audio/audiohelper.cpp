@@ -4,6 +4,9 @@
 #include "core/detached.h"
 #include "core/error.h"
 
+#include <exception>
+#include <vector>
+
 namespace tarvo {
 
 const std::array<SoundAsset, kSoundCount> kSoundAssets{{
@@ -51,8 +54,25 @@ QCoro::Task<> AudioHelper::initialize()
         co_return;
     try {
         co_await engine_.start();
-        for (const SoundAsset &entry : kSoundAssets)
-            sounds_[at(entry.sound)] = co_await engine_.loadAsset(QString::fromLatin1(entry.asset));
+        // Decoded side by side on workers, taken in the table's order; every load is awaited
+        // before a failure goes on.
+        std::array<QString, kSoundCount> assets;
+        std::vector<QCoro::Task<SoundId>> loads;
+        for (size_t i = 0; i < kSoundCount; ++i) {
+            assets[i] = QString::fromLatin1(kSoundAssets[i].asset);
+            loads.push_back(engine_.loadAsset(assets[i]));
+        }
+        std::exception_ptr failure;
+        for (size_t i = 0; i < kSoundCount; ++i) {
+            try {
+                sounds_[at(kSoundAssets[i].sound)] = co_await loads[i];
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         isInitialized_ = true;
     } catch (...) {
         isInitialized_ = false;

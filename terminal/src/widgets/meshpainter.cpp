@@ -47,9 +47,11 @@ double blurredDisc(double radius, double sigma, double rho)
     return std::clamp(sum * h / 3, 0.0, 1.0);
 }
 
-QImage renderGlow(double radius, const QColor &colour)
+QImage renderGlow(double radius, const QColor &colour, double scale)
 {
-    const double reach = radius + 3 * MeshPainter::kBlurSigma;
+    const double sigma = MeshPainter::kBlurSigma * scale;
+    radius *= scale;
+    const double reach = radius + 3 * sigma;
     const int size = int(std::ceil(2 * reach));
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -57,7 +59,7 @@ QImage renderGlow(double radius, const QColor &colour)
     // Radial profile per pixel of distance, premultiplied colours looked up per pixel of the image.
     QList<double> profile;
     for (double rho = 0; rho <= reach + 2; rho += 1)
-        profile << blurredDisc(radius, MeshPainter::kBlurSigma, rho) * MeshPainter::kOpacity;
+        profile << blurredDisc(radius, sigma, rho) * MeshPainter::kOpacity;
 
     // The glow is symmetric: one quadrant is computed and mirrored into the other three.
     const double c = size / 2.0;
@@ -86,7 +88,10 @@ QImage renderGlow(double radius, const QColor &colour)
 
 namespace {
 
-quint64 glowKey(double radius, const QColor &colour) { return (quint64(qRound(radius * 16)) << 32) | colour.rgba(); }
+quint64 glowKey(double radius, const QColor &colour, double scale)
+{
+    return (quint64(qRound(radius * scale * 16)) << 40) ^ (quint64(qRound(scale * 256)) << 32) ^ colour.rgba();
+}
 
 QHash<quint64, QImage> &glowCache() // UI thread only; looked up per rectangle painted
 {
@@ -96,20 +101,20 @@ QHash<quint64, QImage> &glowCache() // UI thread only; looked up per rectangle p
 
 } // namespace
 
-QImage MeshPainter::glowImage(double radius, const QColor &colour)
+QImage MeshPainter::glowImage(double radius, const QColor &colour, double scale)
 {
     QHash<quint64, QImage> &cache = glowCache();
-    const quint64 key = glowKey(radius, colour);
+    const quint64 key = glowKey(radius, colour, scale);
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
-        it = cache.insert(key, renderGlow(radius, colour));
+        it = cache.insert(key, renderGlow(radius, colour, scale));
     return *it;
 }
 
 void MeshPainter::prepare()
 {
     for (const Glow &glow : MeshPainter(0).glows(QRectF()))
-        glowImage(glow.radius, glow.colour);
+        glowImage(glow.radius, glow.colour, kComposeScale);
 }
 
 QFuture<QImage> MeshPainter::prepareBeside()
@@ -117,14 +122,14 @@ QFuture<QImage> MeshPainter::prepareBeside()
     // One worker per glow; the results keep the glows' order.
     const auto all = MeshPainter(0).glows(QRectF());
     return QtConcurrent::mapped(QList<Glow>(all.begin(), all.end()),
-                                [](const Glow &glow) { return renderGlow(glow.radius, glow.colour); });
+                                [](const Glow &glow) { return renderGlow(glow.radius, glow.colour, kComposeScale); });
 }
 
 void MeshPainter::adopt(const QList<QImage> &images)
 {
     const auto all = MeshPainter(0).glows(QRectF());
     for (size_t i = 0; i < all.size() && i < size_t(images.size()); ++i)
-        glowCache().insert(glowKey(all[i].radius, all[i].colour), images[qsizetype(i)]);
+        glowCache().insert(glowKey(all[i].radius, all[i].colour, kComposeScale), images[qsizetype(i)]);
 }
 
 std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const
@@ -140,12 +145,12 @@ std::array<MeshPainter::Glow, 3> MeshPainter::glows(const QRectF &box) const
     }};
 }
 
-void MeshPainter::paint(QPainter &painter, const QRectF &box) const
+void MeshPainter::paint(QPainter &painter, const QRectF &box, double scale) const
 {
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
     for (const Glow &glow : glows(box)) {
-        const QImage image = glowImage(glow.radius, glow.colour);
-        const QPointF topLeft = glow.centre - QPointF(image.width() / 2.0, image.height() / 2.0);
+        const QImage image = glowImage(glow.radius, glow.colour, scale);
+        const QPointF topLeft = glow.centre * scale - QPointF(image.width() / 2.0, image.height() / 2.0);
         if (!clip.isNull() && !clip.intersects(QRectF(topLeft, QSizeF(image.size())).toAlignedRect()))
             continue;
         painter.drawImage(topLeft, image);

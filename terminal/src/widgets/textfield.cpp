@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvo {
@@ -15,7 +16,8 @@ constexpr double kPrefixGap = 6;
 } // namespace
 
 TextField::TextField(const Look &look, std::optional<Icon> icon, const QString &prefix, QWidget *parent)
-    : QWidget(parent), look_(look), icon_(icon), prefix_(prefix)
+    : QWidget(parent), look_(look), icon_(icon), prefix_(prefix),
+      picture_([this](QPainter &p, const QSize &size) { paintLook(p, size); })
 {
     edit_ = new QLineEdit(this);
     edit_->setFrame(false);
@@ -41,12 +43,18 @@ void TextField::resizeEvent(QResizeEvent *)
     edit_->setGeometry(x, 0, width() - x - int(s.h(look_.textRight)), height());
 }
 
-void TextField::paintEvent(QPaintEvent *)
+void TextField::paintEvent(QPaintEvent *event)
 {
+    picture_.setKey(qHashMulti(0, edit_->hasFocus(), edit_->isEnabled(), window()->width(), window()->height()));
     QPainter p(this);
+    picture_.draw(p, this, event->region());
+}
+
+void TextField::paintLook(QPainter &p, const QSize &size) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const Scale s = Scale::of(this);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF r = QRectF(QPointF(), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool focused = edit_->hasFocus();
     p.setBrush(edit_->isEnabled() ? look_.fill : look_.disabledFill);
     p.setPen(QPen(focused ? look_.focusBorder : look_.border, focused ? 1.6 : 1.0));

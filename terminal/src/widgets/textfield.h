@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/icons.h"
+#include "widgets/layercache.h"
 
 #include <QColor>
 #include <QString>
@@ -9,11 +10,13 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
 
 namespace tarvo {
 
 // A dark rounded input line: an optional icon and an optional fixed prefix in front of the text.
-// The owner sets its height; lengths in Look are design units (Scale::h).
+// The owner sets its height; lengths in Look are design units (Scale::h). Its look is a cached
+// picture: it sits under moving backgrounds that repaint it every frame.
 class TextField : public QWidget {
 public:
     struct Look {
@@ -42,11 +45,13 @@ protected:
 
 private:
     double textStart() const;
+    void paintLook(QPainter &p, const QSize &size) const;
 
     Look look_;
     std::optional<Icon> icon_;
     QString prefix_;
     QLineEdit *edit_;
+    LayerCache picture_;
 };
 
 } // namespace tarvo

@@ -92,6 +92,7 @@ GameSelection::GameSelection(QWidget *parent)
 
     message_ = new TransientMessage(this);
 
+    clock_->setFrameRate(kFps);
     clock_->watch(this);
     connect(clock_, &FrameClock::tick, this, &GameSelection::frame);
 

@@ -31,6 +31,8 @@ class GameSelection : public QWidget {
 public:
     static constexpr int kCycleMs = 6000;
     static constexpr int kNoticeBlinkMs = 500;
+    // The logo is faded and drifts slowly: film's rate moves it as smoothly to the eye as 30.
+    static constexpr int kFps = 24;
 
     static inline const QString kAgentFailed = LobbyFlows::kAgentFailed;
     static inline const QString kAgentError = LobbyFlows::kAgentError;

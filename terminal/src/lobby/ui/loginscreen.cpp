@@ -17,7 +17,10 @@
 #include "widgets/scale.h"
 
 #include <QHash>
+#include <QPaintEngine>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+#include <cstring>
 #include <QLabel>
 #include <QShowEvent>
 #include <QLineEdit>
@@ -51,18 +54,71 @@ QFuture<QImage> &vignetteBeside()
     return prepared;
 }
 
-// Where a glow shows anything: a disc, not its square picture; in tall bands, since every
-// rectangle of a frame's region costs five draw calls.
-constexpr int kGlowBandRows = 48;
-QRegion glowFootprint(const MeshPainter::Glow &glow)
+// Where a glow shows anything (logical coordinates): a disc, not its square picture; in tall
+// bands, since every rectangle of a frame's region costs five draw calls. Taken from the picture
+// the ground is composed with, `scale` logical pixels to one of its pixels.
+constexpr int kGlowBandRows = 24; // of the composed ground: 48 logical rows at 1920 x 1080
+QRegion glowFootprint(const MeshPainter::Glow &glow, double scale)
 {
-    const QImage image = MeshPainter::glowImage(glow.radius, glow.colour);
+    const QImage image = MeshPainter::glowImage(glow.radius, glow.colour, scale);
     static QHash<qint64, RowExtents> rows; // per picture, UI thread only
     auto it = rows.constFind(image.cacheKey());
     if (it == rows.constEnd())
         it = rows.insert(image.cacheKey(), rowExtents(image));
     const QPointF half(image.width() / 2.0, image.height() / 2.0);
-    return bandFootprint(*it, QRectF(glow.centre - half, QSizeF(image.size())), image.width(), kGlowBandRows);
+    const QRegion composed = bandFootprint(*it, QRectF(glow.centre * scale - half, QSizeF(image.size())), image.width(), kGlowBandRows);
+    std::vector<QRect> logical;
+    logical.reserve(size_t(composed.rectCount()));
+    for (const QRect &r : composed)
+        logical.push_back(QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect());
+    QRegion region;
+    region.setRects(logical.data(), int(logical.size()));
+    return region;
+}
+
+// Draws `ground` (`scale` of its pixels to a logical one) over the widget under `region`. Into
+// a software image at one device pixel per logical one (a window's backing store, a grab) each
+// ground pixel is written straight to two by two, for a fraction of a scaled blit's cost; else
+// through Qt's unfiltered scaled blit. Both sample the same ground pixel for a part as for the whole.
+void drawDoubled(QPainter &p, const QImage &ground, const QRegion &region, double scale)
+{
+    QPaintDevice *device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const QTransform &toDevice = p.deviceTransform();
+    auto *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (image && scale == 0.5 && toDevice.type() <= QTransform::TxTranslate && image->devicePixelRatio() == 1 &&
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)) {
+        const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+        const QRect bounds = image->rect() & QRect(offset, ground.size() * 2);
+        for (const QRect &r : region) {
+            const QRect d = r.translated(offset) & bounds;
+            for (int y = d.top(); y <= d.bottom(); ++y) {
+                // The painter's own pixels: written as its engine writes them, without a detach.
+                auto *to = reinterpret_cast<QRgb *>(const_cast<uchar *>(image->constScanLine(y)));
+                if (y > d.top() && ((y - offset.y()) & 1)) { // the row above, again
+                    std::memcpy(to + d.left(), image->constScanLine(y - 1) + 4 * d.left(), 4 * size_t(d.width()));
+                    continue;
+                }
+                const auto *from = reinterpret_cast<const QRgb *>(ground.constScanLine((y - offset.y()) >> 1));
+                int x = d.left();
+                if ((x - offset.x()) & 1) {
+                    to[x] = from[(x - offset.x()) >> 1];
+                    ++x;
+                }
+                for (; x < d.right(); x += 2)
+                    to[x] = to[x + 1] = from[(x - offset.x()) >> 1];
+                if (x == d.right())
+                    to[x] = from[(x - offset.x()) >> 1];
+            }
+        }
+        return;
+    }
+    const QRectF target(QPointF(), QSizeF(ground.size()) / scale);
+    p.save();
+    for (const QRect &r : region) {
+        p.setClipRect(r);
+        p.drawImage(target, ground, QRectF(ground.rect()));
+    }
+    p.restore();
 }
 
 // Beyond the spark point: the glow disc (radius 20) with its antialiased rim.
@@ -154,18 +210,33 @@ private:
     MovingRect spark_;
 };
 
-// Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way.
+// Full-width "SIGN IN" with an arrow, or a small spinner while a sign-in is under way. Its face
+// is a cached picture: the glows under the card repaint it every frame.
 class SignInButton : public BusyButton {
 public:
-    explicit SignInButton(QWidget *parent) : BusyButton(QStringLiteral("SIGN IN"), parent) {}
+    explicit SignInButton(QWidget *parent)
+        : BusyButton(QStringLiteral("SIGN IN"), parent), face_([this](QPainter &p, const QSize &size) { paintFace(p, size); })
+    {
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        face_.setKey(qHashMulti(0, isDown(), isBusy(), text(), window()->width(), window()->height()));
         QPainter p(this);
+        face_.draw(p, this, event->region());
+        if (isBusy()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            paintSpinner(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Scale::of(this).h(24));
+        }
+    }
+
+private:
+    void paintFace(QPainter &p, const QSize &size) const
+    {
         p.setRenderHint(QPainter::Antialiasing);
         const Scale s = Scale::of(this);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF r = QRectF(QPointF(), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(r.topLeft(), r.topRight());
         fill.setColorAt(0, isDown() ? kAccent.darker(120) : kAccent);
         fill.setColorAt(1, isDown() ? kAccentLight.darker(120) : kAccentLight);
@@ -177,10 +248,8 @@ protected:
         gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
         p.setBrush(gloss);
         p.drawRoundedRect(r, s.h(16), s.h(16));
-        if (isBusy()) {
-            paintSpinner(p, r, s.h(24));
+        if (isBusy())
             return;
-        }
         const QFont font = assetFont(kFontSagona, s.h(17), QFont::Bold);
         QFont spaced = font;
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, s.h(2));
@@ -193,6 +262,8 @@ protected:
         paintIcon(p, Icon::ArrowForward, QRectF(left + textWidth + gap, r.center().y() - iconSide / 2, iconSide, iconSide),
                   Qt::white);
     }
+
+    LayerCache face_;
 };
 
 LoginScreen::LoginScreen(QWidget *parent)
@@ -351,13 +422,19 @@ void LoginScreen::frame()
 {
     // Painting draws this phase: the dirty rectangles below are where it draws.
     phaseMs_ = clock_->elapsedMs();
+    const double scale = groundScale();
     const auto glows = MeshPainter(meshProgress()).glows(QRectF(rect()));
+    QRegion moved;
     for (size_t i = 0; i < glows.size(); ++i) {
-        QRegion footprint = glowFootprint(glows[i]);
+        QRegion footprint = glowFootprint(glows[i], scale);
         if (footprint == glows_[i])
             continue;
-        update(footprint + glows_[i]);
+        moved += footprint + glows_[i];
         glows_[i] = std::move(footprint);
+    }
+    if (!moved.isEmpty()) {
+        composeGround(moved);
+        update(moved);
     }
     static_cast<ShineOverlay *>(shine_)->setProgress(shineProgress());
     if (introDone_)
@@ -397,8 +474,10 @@ void LoginScreen::showEvent(QShowEvent *event)
 void LoginScreen::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         vignette_.release();
+        ground_ = QImage();
+    }
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event)
@@ -406,6 +485,9 @@ void LoginScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     recordScreenSize();
     relayout();
+    ground_ = QImage(); // composed again at the next paint
+    for (QRegion &glow : glows_)
+        glow = QRegion();
 }
 
 void LoginScreen::recordScreenSize()
@@ -452,29 +534,52 @@ void LoginScreen::relayout()
     close_->raise();
 }
 
+QSize LoginScreen::groundSize(const QSize &size, qreal dpr)
+{
+    const double scale = MeshPainter::kComposeScale * dpr;
+    return QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+}
+
 QFuture<QImage> LoginScreen::prepareBeside(const QSize &size, qreal dpr)
 {
-    vignetteBeside() = QtConcurrent::run([size, dpr] { return LayerCache(&paintVignette).paintImage(size, dpr); });
+    const QSize ground = groundSize(size, dpr);
+    vignetteBeside() = QtConcurrent::run([ground] { return LayerCache(&paintVignette).paintImage(ground, 1.0); });
     return vignetteBeside();
 }
 
-void LoginScreen::paintEvent(QPaintEvent *event)
+double LoginScreen::groundScale() const { return MeshPainter::kComposeScale * devicePixelRatioF(); }
+
+void LoginScreen::composeGround(const QRegion &region)
 {
-    QPainter p(this);
+    if (ground_.isNull())
+        return; // composed whole at the first paint
+    const double scale = groundScale();
     const MeshPainter mesh(meshProgress());
     if (QFuture<QImage> &prepared = vignetteBeside(); prepared.isFinished() && prepared.resultCount() > 0) {
         vignette_.adopt(prepared.result());
         prepared = {};
     }
-    const QPixmap &vignette = vignette_.pixmap(this);
+    const QPixmap &vignette = vignette_.pixmap(ground_.size(), 1.0);
+    QPainter p(&ground_);
     // One rectangular clip at a time: the glows' and the vignette's blends take Qt's fast path.
-    for (const QRect &r : event->region()) {
+    for (const QRect &logical : region) {
+        const QRect r = QRectF(QPointF(logical.topLeft()) * scale, QSizeF(logical.size()) * scale).toAlignedRect();
         p.setClipRect(r);
         p.fillRect(r, kBackground);
-        mesh.paint(p, QRectF(rect()));
+        mesh.paint(p, QRectF(rect()), scale);
         blitRegion(p, vignette, QRegion(r));
     }
-    p.setClipping(false);
+}
+
+void LoginScreen::paintEvent(QPaintEvent *event)
+{
+    const double scale = groundScale();
+    if (const QSize ground = groundSize(size(), devicePixelRatioF()); ground_.size() != ground) {
+        ground_ = QImage(ground, QImage::Format_RGB32);
+        composeGround(rect());
+    }
+    QPainter p(this);
+    drawDoubled(p, ground_, event->region(), scale);
     if (!introDone_ && !introCard_.isNull()) {
         const double t = introProgress();
         p.setOpacity(t);

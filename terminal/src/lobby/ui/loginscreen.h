@@ -2,6 +2,7 @@
 
 #include "widgets/framepipeline.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QPointer>
@@ -27,7 +28,8 @@ struct AuthFailure;
 // The home screen: the sign-in card over a moving glow background, and the close button that
 // ends the program. Each AuthSuccess opens a new lobby page on top of it. One ambient clock
 // moves the glows, the spark and the card's entrance; a frame repaints only where a glow or the
-// spark was and is, over a cached background and vignette.
+// spark was and is. The ground (background, glows, vignette: all blurred over tens of pixels)
+// is composed at half resolution where a glow moved and drawn at twice its size.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
     // Paints the full-window vignette for a screen of `size` on a worker, before the first login
     // screen shows (start-up); that screen's first frame takes it in when the size matches.
     static QFuture<QImage> prepareBeside(const QSize &size, qreal dpr);
+    // The size of the picture the ground is composed in, for a screen of `size` at `dpr`.
+    static QSize groundSize(const QSize &size, qreal dpr);
 
     // The failure text under the button; empty unless the state is AuthFailure.
     QString failureText() const;
@@ -76,6 +80,10 @@ private:
     double introProgress() const;
     QRect introRect() const;
     void grabIntroCard();
+    // Ground pixels per logical pixel.
+    double groundScale() const;
+    // Composes the ground at the drawn phase under `region` (logical).
+    void composeGround(const QRegion &region);
 
     AuthCubit &auth_;
     LoginCard *card_ = nullptr;
@@ -87,7 +95,8 @@ private:
     ImageButton *close_ = nullptr;
     FrameClock *clock_ = nullptr;
     qint64 phaseMs_ = 0; // the clock's time at the last frame: what is drawn
-    LayerCache vignette_;
+    LayerCache vignette_; // at the ground's size
+    QImage ground_;
     std::array<QRegion, 3> glows_; // where each glow was last drawn
     // The card's entrance: the card is drawn as one picture sliding in and fading, not live.
     bool introDone_ = false;

@@ -24,6 +24,8 @@ ArtboardDesc smallArtboard()
         {"wheel", build::wheelObject({"A", "B"}, {"#ff0000", "#0000ff"}, 100, 100, 80, false)},
         {"timelines", QJsonArray{build::timeline("turn", 0.2, false,
                                                  {build::track("wheel.rotation", {build::key(0, 0), build::key(0.2, 180)})}),
+                                 build::timeline("whirl", 0.2, false,
+                                                 {build::track("wheel.rotation", {build::key(0, 0), build::key(0.2, 720)})}),
                                  build::timeline("creep", 1.0, false,
                                                  {build::track("wheel.rotation", {build::key(0, 0), build::key(1.0, 10)})})}}};
     QJsonObject doc{{"format", "tarvo-animation"}, {"version", 1}, {"mainArtboard", "Small"}, {"artboards", QJsonArray{board}}};
@@ -92,15 +94,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("timeline");
         QTest::addColumn<int>("fps");
-        QTest::addColumn<bool>("fastFilter");
-        QTest::newRow("fast") << "turn" << int(FrameClock::kMotionFps) << true;
-        QTest::newRow("slow") << "creep" << int(FrameClock::kAmbientFps) << false;
+        QTest::addColumn<ArtboardRenderer::Filter>("filter");
+        QTest::newRow("streaking") << "whirl" << int(FrameClock::kMotionFps) << ArtboardRenderer::Filter::Coarse;
+        QTest::newRow("fast") << "turn" << int(FrameClock::kMotionFps) << ArtboardRenderer::Filter::Fast;
+        QTest::newRow("slow") << "creep" << int(FrameClock::kAmbientFps) << ArtboardRenderer::Filter::Smooth;
     }
     void turningDiscRepaintsOnlyItsLayer()
     {
         QFETCH(QString, timeline);
         QFETCH(int, fps);
-        QFETCH(bool, fastFilter);
+        QFETCH(ArtboardRenderer::Filter, filter);
         Artboard artboard(smallArtboard());
         TimelineController turn(timeline);
         AnimationView view(&artboard);
@@ -122,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(outside.paints, 0);
         QVERIFY(disc.paints >= 3);
         QCOMPARE(clock->frameRate(), fps);
-        QCOMPARE(view.discFilter() == ArtboardRenderer::Filter::Fast, fastFilter);
+        QCOMPARE(view.discFilter(), filter);
         // The layer is round: the view's corners are not its own.
         const QRect layer = view.discLayer()->geometry();
         QVERIFY(!view.discLayer()->mask().contains(QPoint(1, 1)));

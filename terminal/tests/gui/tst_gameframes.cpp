@@ -84,7 +84,8 @@ private Q_SLOTS:
     }
     void cleanup() { QTRY_COMPARE(AudioHelper::instance().engine().pendingOperations(), 0); }
 
-    // Fast (the quick filter, 60 fps) and slowing down (the smooth one) with the band sliding.
+    // Fast (turned at half resolution while the rim streaks, 60 fps) and slowing down (the smooth
+    // filter) with the band sliding.
     void wheelSpin()
     {
         const QSize size = test::FrameCheck::kSize;
@@ -105,7 +106,7 @@ private Q_SLOTS:
         player.playSliderTimeline(QStringLiteral("slider"));
         auto *view = screen->wheelWidget()->view();
         QVERIFY(check_->check(app.get(), moveTo, {900, 950, 1000}, QStringLiteral("game1_spin_1000")));
-        QCOMPARE(view->discFilter(), anim::ArtboardRenderer::Filter::Fast);
+        QCOMPARE(view->discFilter(), anim::ArtboardRenderer::Filter::Coarse);
         QVERIFY(check_->check(app.get(), moveTo, {4600, 4650, 4700}, QStringLiteral("game1_spin_4700")));
         QCOMPARE(view->discFilter(), anim::ArtboardRenderer::Filter::Smooth);
     }

@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <cstring>
 
 namespace tarvo::anim {
 
@@ -16,6 +17,8 @@ namespace {
 // radius). The cached disc picture reaches further, so a clip edge a pixel out still shows it.
 constexpr double kDiscClip = 1.015;
 constexpr double kDiscPicture = 1.06;
+// Rows of the turned disc written and copied at a time: small enough to stay in the cache.
+constexpr int kStripRows = 64;
 
 // Compass angle (clockwise from the top, degrees) to a point at `radius` from the origin.
 QPointF polar(double compassDeg, double radius)
@@ -222,6 +225,7 @@ void ArtboardRenderer::prepare(const ArtboardDesc &desc, double scale, double dp
     cachedDpr_ = dpr;
     const double px = scale * dpr;
 
+    coarseDisc_ = QImage();
     frame_ = QImage((desc.size * px).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     frame_.setDevicePixelRatio(dpr);
     frame_.fill(Qt::transparent);
@@ -248,6 +252,86 @@ void ArtboardRenderer::prepare(const ArtboardDesc &desc, double scale, double dp
         p.restore();
         drawDisc(p, desc.wheel);
     }
+}
+
+bool ArtboardRenderer::turnDisc(QPainter &painter, QPointF centre, double rotation, const QRegion &region,
+                                Filter filter)
+{
+    const QTransform &world = painter.worldTransform();
+    const double dpr = cachedDpr_;
+    if (world.type() > QTransform::TxTranslate || world.dx() != std::floor(world.dx()) ||
+        world.dy() != std::floor(world.dy()) || dpr != std::floor(dpr) || dpr < 1)
+        return false;
+    const int ratio = int(dpr);
+    const bool coarse = filter == Filter::Coarse;
+    if (coarse && coarseDisc_.isNull())
+        coarseDisc_ = disc_.scaled((disc_.size() + QSize(1, 1)) / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect box = region.boundingRect();
+    const QSize stripSize(box.width() * ratio, kStripRows * ratio);
+    if (strip_.width() < stripSize.width() || strip_.height() < stripSize.height())
+        strip_ = QImage(stripSize, QImage::Format_RGB32);
+    if (coarse && (coarseStrip_.width() * 2 < stripSize.width() || coarseStrip_.height() * 2 < stripSize.height()))
+        coarseStrip_ = QImage((stripSize + QSize(1, 1)) / 2, QImage::Format_RGB32);
+    for (int top = box.top(); top <= box.bottom(); top += kStripRows) {
+        const QRect band(box.left(), top, box.width(), std::min(kStripRows, box.bottom() + 1 - top));
+        const QRect part = (region & band).boundingRect();
+        if (part.isEmpty())
+            continue;
+        const QRect pixels((part.topLeft() - band.topLeft()) * ratio, part.size() * ratio);
+        const QPointF at = (centre - QPointF(band.topLeft())) * dpr;
+        if (coarse) {
+            // Every other row and column turned from the half-size picture, then each pixel doubled.
+            const QRect half(QPoint(pixels.left() / 2, pixels.top() / 2),
+                             QPoint(pixels.right() / 2, pixels.bottom() / 2));
+            turnInto(coarseStrip_, half, coarseDisc_, at / 2, rotation, double(disc_.width()) / 2 / coarseDisc_.width(),
+                     false);
+            doublePixels(strip_, pixels, coarseStrip_);
+        } else {
+            turnInto(strip_, pixels, disc_, at, rotation, 1.0, filter == Filter::Smooth);
+        }
+        // Only the region shows: the painter's clip is the region.
+        painter.drawImage(QRectF(part), strip_, QRectF(pixels));
+    }
+    return true;
+}
+
+void ArtboardRenderer::doublePixels(QImage &strip, const QRect &pixels, const QImage &half)
+{
+    uchar *bits = strip.bits();
+    const qsizetype stride = strip.bytesPerLine();
+    const int left = pixels.left();
+    const int right = pixels.right();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        auto *to = reinterpret_cast<quint32 *>(bits + y * stride);
+        if ((y & 1) && y > pixels.top()) { // the row above, again
+            std::memcpy(to + left, to - stride / 4 + left, size_t(right + 1 - left) * 4);
+            continue;
+        }
+        const auto *from = reinterpret_cast<const quint32 *>(half.constScanLine(y / 2));
+        int x = left;
+        if (x & 1)
+            to[x] = from[x / 2], ++x;
+        for (; x < right; x += 2)
+            to[x] = to[x + 1] = from[x / 2];
+        if (x == right)
+            to[x] = from[x / 2];
+    }
+}
+
+void ArtboardRenderer::turnInto(QImage &strip, const QRect &pixels, const QImage &disc, QPointF at, double rotation,
+                                double scale, bool smooth)
+{
+    // A strip has too few rows for the raster engine to share it out among threads, and its clip
+    // is one rectangle: the turn costs its pixels and nothing more.
+    QPainter turn(&strip);
+    turn.setCompositionMode(QPainter::CompositionMode_Source);
+    turn.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    turn.setClipRect(pixels);
+    turn.translate(at);
+    turn.rotate(rotation);
+    turn.scale(scale, scale);
+    turn.translate(-disc.width() / 2.0, -disc.height() / 2.0);
+    turn.drawImage(QPointF(0, 0), disc);
 }
 
 void ArtboardRenderer::render(QPainter &painter, const Artboard &artboard, const QRectF &target)
@@ -285,7 +369,7 @@ QRectF ArtboardRenderer::bandBounds(const ArtboardDesc &desc, const QRectF &targ
 }
 
 void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const Pose &pose, const QRectF &target,
-                              int parts, Filter filter)
+                              int parts, Filter filter, const QRegion &region)
 {
     const QRectF fit = fitRect(desc.size, target);
     if (fit.isEmpty())
@@ -301,9 +385,10 @@ void ArtboardRenderer::render(QPainter &painter, const ArtboardDesc &desc, const
     if (parts & Surround)
         painter.drawImage(fit.topLeft(), frame_);
 
-    if (parts & Disc) {
+    const QPointF centre = fit.topLeft() + w.center * scale;
+    const bool turned = parts == Disc && !region.isEmpty() && turnDisc(painter, centre, rotation, region, filter);
+    if ((parts & Disc) && !turned) {
         // The cached disc as a texture turned about the wheel's centre: only the circle is filled.
-        const QPointF centre = fit.topLeft() + w.center * scale;
         QTransform turn;
         turn.translate(centre.x(), centre.y());
         turn.rotate(rotation);

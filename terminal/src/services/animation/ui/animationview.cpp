@@ -20,7 +20,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         if (!view_->artboard_)
             return;
@@ -28,7 +28,7 @@ protected:
         painter.translate(-pos());
         const Artboard &artboard = *view_->artboard_;
         view_->renderer_.render(painter, artboard.description(), artboard.pose(), QRectF(view_->rect()),
-                                ArtboardRenderer::Disc, view_->discFilter());
+                                ArtboardRenderer::Disc, view_->discFilter(), event->region().translated(pos()));
     }
 
 private:
@@ -73,6 +73,8 @@ ArtboardRenderer::Filter AnimationView::discFilter() const
         return ArtboardRenderer::Filter::Smooth;
     const QRectF disc = ArtboardRenderer::discBounds(artboard_->description(), QRectF(rect()));
     const double rimPerSecond = qDegreesToRadians(clock_->rotationSpeed()) * disc.width() / 2;
+    if (rimPerSecond >= kStreakPixelsPerSecond)
+        return ArtboardRenderer::Filter::Coarse;
     return rimPerSecond >= kBlurPixelsPerSecond ? ArtboardRenderer::Filter::Fast : ArtboardRenderer::Filter::Smooth;
 }
 

@@ -21,8 +21,9 @@ public:
     // While the rim moves this fast (pixels per second), the eye sees a blur: the disc turns with
     // the fast filter, and with the smooth one as it slows and at rest.
     static constexpr double kBlurPixelsPerSecond = 360;
-    // Past this (30 pixels a frame at 60 fps) the rim streaks: the disc turns at half resolution.
-    static constexpr double kStreakPixelsPerSecond = 1800;
+    // Past this (60 pixels a frame at 60 fps, more than a pocket's width) the rim streaks: the disc
+    // turns at half resolution. Slower, a still frame shows the half resolution's steps.
+    static constexpr double kStreakPixelsPerSecond = 3600;
 
     explicit AnimationView(Artboard *artboard = nullptr, QWidget *parent = nullptr);
     ~AnimationView() override;

@@ -82,6 +82,9 @@ private:
     QString blinkImagePath_;
     QPixmap image_;
     QPixmap blinkImage_;
+    QSizeF naturalSize_; // logical
+    QSizeF blinkNaturalSize_;
+    int pictures_ = 0; // counts the pictures set
     std::optional<double> width_;
     std::optional<double> height_;
     ImageFit fit_;
@@ -92,8 +95,9 @@ private:
     // margin (at fittedAt_, device pixels): a frame only blits it.
     QPixmap fitted_;
     QPoint fittedAt_;
-    qint64 fittedKey_ = 0;
+    int fittedFor_ = -1; // 2 * pictures_, + 1 for the blink picture
     QRectF fittedTarget_;
+    double fittedDpr_ = 0;
 };
 
 // A plain picture that can still be made to blink through its key (same picture both ways).

@@ -352,13 +352,14 @@ PadCell *BettingScreen::cell(const QString &number) const
 // TarvoWidget ----------------------------------------------------------------------------------
 
 TarvoWidget::TarvoWidget(const WheelLook &look, QWidget *parent)
-    : QWidget(parent), logo_(loadAssetPixmap(look.asset(QStringLiteral("tarvologo.png")))),
-      name_(loadAssetPixmap(look.asset(QStringLiteral("tarvoname.png"))))
+    : QWidget(parent), logoPath_(look.asset(QStringLiteral("tarvologo.png"))),
+      namePath_(look.asset(QStringLiteral("tarvoname.png")))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    logoContent_ = opaqueBounds(logo_.toImage(), 96);
+    const QPixmap logo = loadAssetPixmap(logoPath_);
+    logoContent_ = opaqueBounds(logo.toImage(), 96);
     if (logoContent_.isEmpty())
-        logoContent_ = logo_.rect();
+        logoContent_ = logo.rect();
 }
 
 QRectF TarvoWidget::nameRect() const
@@ -386,11 +387,12 @@ void TarvoWidget::resizeEvent(QResizeEvent *event)
     cache_.fill(Qt::transparent);
     if (cache_.isNull())
         return;
+    // The pictures are loaded for the drawing only: the cache holds them at the size shown.
     QPainter p(&cache_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!logo_.isNull() && !logoContent_.isEmpty())
-        p.drawPixmap(logoRect(), logo_, QRectF(logoContent_));
-    drawContained(p, nameRect(), name_);
+    if (const QPixmap logo = loadAssetPixmap(logoPath_); !logo.isNull() && !logoContent_.isEmpty())
+        p.drawPixmap(logoRect(), logo, QRectF(logoContent_));
+    drawContained(p, nameRect(), loadAssetPixmap(namePath_));
 }
 
 void TarvoWidget::paintEvent(QPaintEvent *event)

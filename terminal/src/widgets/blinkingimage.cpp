@@ -4,6 +4,7 @@
 #include "widgets/curves.h"
 #include "widgets/pingpong.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -21,14 +22,24 @@ std::vector<std::pair<QString, QPixmap>> &largePictures()
     static auto *const pictures = new std::vector<std::pair<QString, QPixmap>>;
     return *pictures;
 }
+void forgetUnusedPictures()
+{
+    std::erase_if(largePictures(), [](const auto &entry) { return entry.second.isDetached(); });
+}
 } // namespace
+
+void releaseAssetPixmap(QPixmap &picture)
+{
+    picture = QPixmap();
+    forgetUnusedPictures();
+}
 
 QPixmap loadAssetPixmap(const QString &assetRelativePath)
 {
     if (assetRelativePath.isEmpty())
         return {};
     auto &large = largePictures();
-    std::erase_if(large, [](const auto &entry) { return entry.second.isDetached(); });
+    forgetUnusedPictures();
     for (const auto &[path, picture] : large) {
         if (path == assetRelativePath)
             return picture;
@@ -37,8 +48,11 @@ QPixmap loadAssetPixmap(const QString &assetRelativePath)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (!pixmap.load(assetPath(assetRelativePath)))
+    // Read as an image: QPixmap::load would also put every picture in the picture cache.
+    QImage image(assetPath(assetRelativePath));
+    if (image.isNull())
         return pixmap;
+    pixmap = QPixmap::fromImage(std::move(image));
     // The cache keeps the small pictures that many widgets share.
     constexpr qint64 kSharedBytes = 1 << 20;
     if (qint64(pixmap.width()) * pixmap.height() * 4 < kSharedBytes)
@@ -84,7 +98,11 @@ BlinkingImage::BlinkingImage(const QString &imagePath, const QString &blinkImage
     *key.target_ = this;
 }
 
-BlinkingImage::~BlinkingImage() = default;
+BlinkingImage::~BlinkingImage()
+{
+    blinkImage_ = QPixmap();
+    releaseAssetPixmap(image_);
+}
 
 void BlinkingImage::startBlinking()
 {
@@ -214,8 +232,8 @@ void BlinkingImage::paintEvent(QPaintEvent *)
         // A large picture shown one way only is kept at its fitted size alone (a new box loads it again).
         constexpr qint64 kLargeBytes = 1 << 20;
         if (imagePath_ == blinkImagePath_ && qint64(shown.width()) * shown.height() * 4 >= kLargeBytes) {
-            image_ = QPixmap();
             blinkImage_ = QPixmap();
+            releaseAssetPixmap(image_);
         }
     }
     if (fitted_.isNull())

@@ -111,5 +111,7 @@ public:
 
 // Loads an asset picture once per process (shared with other widgets); null when missing.
 QPixmap loadAssetPixmap(const QString &assetRelativePath);
+// Lets go of a picture from loadAssetPixmap; a screen-sized one is freed at once if no one else holds it.
+void releaseAssetPixmap(QPixmap &picture);
 
 } // namespace tarvo

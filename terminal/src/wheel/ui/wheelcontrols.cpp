@@ -356,10 +356,11 @@ TarvoWidget::TarvoWidget(const WheelLook &look, QWidget *parent)
       namePath_(look.asset(QStringLiteral("tarvoname.png")))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QPixmap logo = loadAssetPixmap(logoPath_);
+    QPixmap logo = loadAssetPixmap(logoPath_);
     logoContent_ = opaqueBounds(logo.toImage(), 96);
     if (logoContent_.isEmpty())
         logoContent_ = logo.rect();
+    releaseAssetPixmap(logo);
 }
 
 QRectF TarvoWidget::nameRect() const
@@ -390,9 +391,13 @@ void TarvoWidget::resizeEvent(QResizeEvent *event)
     // The pictures are loaded for the drawing only: the cache holds them at the size shown.
     QPainter p(&cache_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (const QPixmap logo = loadAssetPixmap(logoPath_); !logo.isNull() && !logoContent_.isEmpty())
+    QPixmap logo = loadAssetPixmap(logoPath_);
+    if (!logo.isNull() && !logoContent_.isEmpty())
         p.drawPixmap(logoRect(), logo, QRectF(logoContent_));
-    drawContained(p, nameRect(), loadAssetPixmap(namePath_));
+    releaseAssetPixmap(logo);
+    QPixmap name = loadAssetPixmap(namePath_);
+    drawContained(p, nameRect(), name);
+    releaseAssetPixmap(name);
 }
 
 void TarvoWidget::paintEvent(QPaintEvent *event)

@@ -365,7 +365,7 @@ void WheelScreen<G>::relayout()
             scaledBackground_.setDevicePixelRatio(devicePixelRatioF());
             scaledFor_ = pixels;
         }
-        background_ = QPixmap();
+        releaseAssetPixmap(background_);
     }
 
     // 1: the wheel (its box, and the logo's foot 50 below it).

@@ -4,6 +4,7 @@
 #include "widgets/curves.h"
 #include "widgets/pingpong.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -21,14 +22,24 @@ std::vector<std::pair<QString, QPixmap>> &largePictures()
     static auto *const pictures = new std::vector<std::pair<QString, QPixmap>>;
     return *pictures;
 }
+void forgetUnusedPictures()
+{
+    std::erase_if(largePictures(), [](const auto &entry) { return entry.second.isDetached(); });
+}
 } // namespace
+
+void releaseAssetPixmap(QPixmap &picture)
+{
+    picture = QPixmap();
+    forgetUnusedPictures();
+}
 
 QPixmap loadAssetPixmap(const QString &assetRelativePath)
 {
     if (assetRelativePath.isEmpty())
         return {};
     auto &large = largePictures();
-    std::erase_if(large, [](const auto &entry) { return entry.second.isDetached(); });
+    forgetUnusedPictures();
     for (const auto &[path, picture] : large) {
         if (path == assetRelativePath)
             return picture;
@@ -37,8 +48,11 @@ QPixmap loadAssetPixmap(const QString &assetRelativePath)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (!pixmap.load(assetPath(assetRelativePath)))
+    // Read as an image: QPixmap::load would also put every picture in the picture cache.
+    QImage image(assetPath(assetRelativePath));
+    if (image.isNull())
         return pixmap;
+    pixmap = QPixmap::fromImage(std::move(image));
     // The cache keeps the small pictures that many widgets share.
     constexpr qint64 kSharedBytes = 1 << 20;
     if (qint64(pixmap.width()) * pixmap.height() * 4 < kSharedBytes)
@@ -84,7 +98,11 @@ BlinkingImage::BlinkingImage(const QString &imagePath, const QString &blinkImage
     *key.target_ = this;
 }
 
-BlinkingImage::~BlinkingImage() = default;
+BlinkingImage::~BlinkingImage()
+{
+    blinkImage_ = QPixmap();
+    releaseAssetPixmap(image_);
+}
 
 void BlinkingImage::startBlinking()
 {
@@ -131,6 +149,9 @@ void BlinkingImage::setImagePaths(const QString &imagePath, const QString &blink
     // Both are loaded up front so that the first blink shows at once.
     image_ = loadAssetPixmap(imagePath);
     blinkImage_ = blinkImagePath == imagePath ? image_ : loadAssetPixmap(blinkImagePath);
+    naturalSize_ = image_.isNull() ? QSizeF() : image_.deviceIndependentSize();
+    blinkNaturalSize_ = blinkImage_.isNull() ? QSizeF() : blinkImage_.deviceIndependentSize();
+    ++pictures_;
     updateGeometry();
     update();
 }
@@ -151,8 +172,7 @@ void BlinkingImage::setFit(ImageFit fit)
 
 QSizeF BlinkingImage::boxSize() const
 {
-    const QPixmap &shown = isBlinking_ ? blinkImage_ : image_;
-    const QSizeF natural = shown.isNull() ? QSizeF(0, 0) : QSizeF(shown.deviceIndependentSize());
+    const QSizeF natural = (isBlinking_ ? blinkNaturalSize_ : naturalSize_).expandedTo(QSizeF(0, 0));
     if (width_ && height_)
         return {*width_, *height_};
     if (width_)
@@ -177,14 +197,20 @@ QSize BlinkingImage::sizeHint() const
 void BlinkingImage::paintEvent(QPaintEvent *)
 {
     paintedLevel_ = fadeLevel();
-    const QPixmap &shown = isBlinking_ ? blinkImage_ : image_;
-    if (shown.isNull() || paintedLevel_ == 0)
+    const QSizeF natural = isBlinking_ ? blinkNaturalSize_ : naturalSize_;
+    if (natural.isEmpty() || paintedLevel_ == 0)
         return;
-    const FittedRects fitted = fitImage(fit_, shown.deviceIndependentSize(), pictureBox());
+    const FittedRects fitted = fitImage(fit_, natural, pictureBox());
     if (fitted.target.isEmpty())
         return;
     const double dpr = devicePixelRatioF();
-    if (fittedKey_ != shown.cacheKey() || fittedTarget_ != fitted.target || fitted_.devicePixelRatio() != dpr) {
+    const int fittedFor = 2 * pictures_ + (isBlinking_ ? 1 : 0);
+    if (fittedFor_ != fittedFor || fittedTarget_ != fitted.target || fittedDpr_ != dpr) {
+        if (image_.isNull() && blinkImage_.isNull()) { // dropped after the last fit
+            image_ = loadAssetPixmap(imagePath_);
+            blinkImage_ = image_;
+        }
+        const QPixmap &shown = isBlinking_ ? blinkImage_ : image_;
         // Drawn once per picture and box with the smooth filter, at the box's offset within a pixel.
         const QRectF target = fitted.target;
         const QRect pixels = QRectF(target.topLeft() * dpr, target.size() * dpr).toAlignedRect();
@@ -200,8 +226,15 @@ void BlinkingImage::paintEvent(QPaintEvent *)
         fitted_ = visible.isEmpty() ? QPixmap() : QPixmap::fromImage(image.copy(visible));
         fitted_.setDevicePixelRatio(dpr);
         fittedAt_ = pixels.topLeft() + visible.topLeft();
-        fittedKey_ = shown.cacheKey();
+        fittedFor_ = fittedFor;
         fittedTarget_ = target;
+        fittedDpr_ = dpr;
+        // A large picture shown one way only is kept at its fitted size alone (a new box loads it again).
+        constexpr qint64 kLargeBytes = 1 << 20;
+        if (imagePath_ == blinkImagePath_ && qint64(shown.width()) * shown.height() * 4 >= kLargeBytes) {
+            blinkImage_ = QPixmap();
+            releaseAssetPixmap(image_);
+        }
     }
     if (fitted_.isNull())
         return;

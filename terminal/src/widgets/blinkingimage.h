@@ -82,6 +82,9 @@ private:
     QString blinkImagePath_;
     QPixmap image_;
     QPixmap blinkImage_;
+    QSizeF naturalSize_; // logical
+    QSizeF blinkNaturalSize_;
+    int pictures_ = 0; // counts the pictures set
     std::optional<double> width_;
     std::optional<double> height_;
     ImageFit fit_;
@@ -92,8 +95,9 @@ private:
     // margin (at fittedAt_, device pixels): a frame only blits it.
     QPixmap fitted_;
     QPoint fittedAt_;
-    qint64 fittedKey_ = 0;
+    int fittedFor_ = -1; // 2 * pictures_, + 1 for the blink picture
     QRectF fittedTarget_;
+    double fittedDpr_ = 0;
 };
 
 // A plain picture that can still be made to blink through its key (same picture both ways).
@@ -107,5 +111,7 @@ public:
 
 // Loads an asset picture once per process (shared with other widgets); null when missing.
 QPixmap loadAssetPixmap(const QString &assetRelativePath);
+// Lets go of a picture from loadAssetPixmap; a screen-sized one is freed at once if no one else holds it.
+void releaseAssetPixmap(QPixmap &picture);
 
 } // namespace tarvo

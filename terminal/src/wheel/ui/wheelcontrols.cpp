@@ -352,13 +352,15 @@ PadCell *BettingScreen::cell(const QString &number) const
 // TarvoWidget ----------------------------------------------------------------------------------
 
 TarvoWidget::TarvoWidget(const WheelLook &look, QWidget *parent)
-    : QWidget(parent), logo_(loadAssetPixmap(look.asset(QStringLiteral("tarvologo.png")))),
-      name_(loadAssetPixmap(look.asset(QStringLiteral("tarvoname.png"))))
+    : QWidget(parent), logoPath_(look.asset(QStringLiteral("tarvologo.png"))),
+      namePath_(look.asset(QStringLiteral("tarvoname.png")))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    logoContent_ = opaqueBounds(logo_.toImage(), 96);
+    QPixmap logo = loadAssetPixmap(logoPath_);
+    logoContent_ = opaqueBounds(logo.toImage(), 96);
     if (logoContent_.isEmpty())
-        logoContent_ = logo_.rect();
+        logoContent_ = logo.rect();
+    releaseAssetPixmap(logo);
 }
 
 QRectF TarvoWidget::nameRect() const
@@ -386,11 +388,16 @@ void TarvoWidget::resizeEvent(QResizeEvent *event)
     cache_.fill(Qt::transparent);
     if (cache_.isNull())
         return;
+    // The pictures are loaded for the drawing only: the cache holds them at the size shown.
     QPainter p(&cache_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!logo_.isNull() && !logoContent_.isEmpty())
-        p.drawPixmap(logoRect(), logo_, QRectF(logoContent_));
-    drawContained(p, nameRect(), name_);
+    QPixmap logo = loadAssetPixmap(logoPath_);
+    if (!logo.isNull() && !logoContent_.isEmpty())
+        p.drawPixmap(logoRect(), logo, QRectF(logoContent_));
+    releaseAssetPixmap(logo);
+    QPixmap name = loadAssetPixmap(namePath_);
+    drawContained(p, nameRect(), name);
+    releaseAssetPixmap(name);
 }
 
 void TarvoWidget::paintEvent(QPaintEvent *event)

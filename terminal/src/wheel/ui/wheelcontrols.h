@@ -162,9 +162,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPixmap logo_;
+    QString logoPath_;
     QRect logoContent_; // the logo's drawn part, without its transparent margin and faint glow
-    QPixmap name_;
+    QString namePath_;
     QPixmap cache_; // both, at the view's size; a wheel frame beneath only blits from it
 };
 

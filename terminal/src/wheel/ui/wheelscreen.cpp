@@ -355,10 +355,17 @@ void WheelScreen<G>::relayout()
     const double W = width(), H = height();
     if (W <= 0 || H <= 0)
         return;
-    if (!background_.isNull()) {
-        scaledBackground_ = background_.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
-                                               Qt::SmoothTransformation);
-        scaledBackground_.setDevicePixelRatio(devicePixelRatioF());
+    // Only the picture at the size shown is kept; a later size loads it again.
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (scaledBackground_.isNull() || scaledFor_ != pixels) {
+        if (background_.isNull())
+            background_ = loadAssetPixmap(look_.asset(look_.background));
+        if (!background_.isNull()) {
+            scaledBackground_ = background_.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            scaledBackground_.setDevicePixelRatio(devicePixelRatioF());
+            scaledFor_ = pixels;
+        }
+        releaseAssetPixmap(background_);
     }
 
     // 1: the wheel (its box, and the logo's foot 50 below it).
@@ -404,13 +411,17 @@ void WheelScreen<G>::paintEvent(QPaintEvent *event)
         p.fillRect(event->rect(), QColor(0x14, 0x08, 0x2E));
         return;
     }
-    // The background is centred and covers the screen; only the dirty part is copied.
-    const QSizeF size = QSizeF(scaledBackground_.size()) / scaledBackground_.devicePixelRatio();
+    // The background is centred and covers the screen; only the dirty part is copied, one rect of
+    // the region at a time under its own rect clip: a blit under the region itself (many rects,
+    // cut by the views above) builds clip spans for every rect on every row.
+    const double dpr = scaledBackground_.devicePixelRatio();
+    const QSizeF size = QSizeF(scaledBackground_.size()) / dpr;
     const QPointF origin((width() - size.width()) / 2, (height() - size.height()) / 2);
-    const QRectF target(event->rect());
-    const QRectF source((target.topLeft() - origin) * scaledBackground_.devicePixelRatio(),
-                        target.size() * scaledBackground_.devicePixelRatio());
-    p.drawPixmap(target, scaledBackground_, source);
+    for (const QRect &rect : event->region()) {
+        const QRectF target(rect);
+        p.setClipRect(rect);
+        p.drawPixmap(target, scaledBackground_, QRectF((target.topLeft() - origin) * dpr, target.size() * dpr));
+    }
 }
 
 template class WheelScreen<Game1>;

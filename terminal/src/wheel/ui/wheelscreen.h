@@ -108,6 +108,7 @@ private:
 
     QPixmap background_;
     QPixmap scaledBackground_;
+    QSize scaledFor_; // device pixels
     std::unique_ptr<SourceTimer> firstFrame_;
     bool firstFrameDone_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

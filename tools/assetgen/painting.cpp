@@ -42,4 +42,14 @@ QLinearGradient goldGradient(double top, double bottom)
     return gold;
 }
 
+void fillOutlined(QPainter &p, const QPainterPath &path, double pixelSize, const QBrush &fill, const QColor &outline)
+{
+    p.setPen(QPen(outline, pixelSize * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
 } // namespace assetgen

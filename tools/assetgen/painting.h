@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 
 namespace assetgen {
@@ -22,5 +23,8 @@ QFont displayFont(double pixelSize, int weight = QFont::Black);
 
 // The gold of lettering and rims, from light at `top` to deep and light again at `bottom`.
 QLinearGradient goldGradient(double top, double bottom);
+
+// Text's outline (for lettering `pixelSize` tall) drawn first, then its fill over it.
+void fillOutlined(QPainter &p, const QPainterPath &path, double pixelSize, const QBrush &fill, const QColor &outline);
 
 } // namespace assetgen

@@ -47,17 +47,6 @@ QFont font(double pixelSize, int weight = QFont::Black, double spacing = 0)
     return f;
 }
 
-// Text's outline drawn first, then its fill over it.
-void fillOutlined(QPainter &p, const QPainterPath &path, int pixelSize, const QBrush &fill, const QColor &outline)
-{
-    p.setPen(QPen(outline, pixelSize * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawPath(path);
-}
-
 // Text centred in `box`, filled with `fill`, outlined dark.
 void outlinedText(QPainter &p, const QRectF &box, const QString &text, const QFont &f, const QBrush &fill,
                   QColor outline = QColor(40, 16, 0))
@@ -73,7 +62,7 @@ void outlinedText(QPainter &p, const QRectF &box, const QString &text, const QFo
     const QFontMetricsF um(used);
     path.addText(box.center().x() - um.horizontalAdvance(text) / 2,
                  box.center().y() + um.ascent() / 2 - um.descent() / 2, used, text);
-    fillOutlined(p, path, used.pixelSize(), fill, outline);
+    assetgen::fillOutlined(p, path, used.pixelSize(), fill, outline);
 }
 
 // Lines of outlined text stacked in the box, all at one size that fits the widest: a long
@@ -97,7 +86,7 @@ void outlinedLines(QPainter &p, const QRectF &box, const QStringList &lines, con
         path.addText(box.center().x() - um.horizontalAdvance(line) / 2, baseline, used, line);
         baseline += step;
     }
-    fillOutlined(p, path, used.pixelSize(), fill, outline);
+    assetgen::fillOutlined(p, path, used.pixelSize(), fill, outline);
 }
 
 void sparkles(QPainter &p, const QRectF &area, int count, quint32 seed, int alpha = 200)

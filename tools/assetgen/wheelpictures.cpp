@@ -55,12 +55,7 @@ void label(QPainter &p, const QRectF &box, const QString &text, double size, con
     QPainterPath path;
     path.addText(box.center().x() - fm.horizontalAdvance(text) / 2, box.center().y() + (fm.ascent() - fm.descent()) / 2, f,
                  text);
-    p.setPen(QPen(outline, size * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawPath(path);
+    assetgen::fillOutlined(p, path, size, fill, outline);
 }
 
 QLinearGradient goldFill(double top, double bottom) { return assetgen::goldGradient(top, bottom); }

@@ -24,8 +24,6 @@ void Navigator::push(QWidget *page)
     setCurrentWidget(page);
     page->setFocus();
     Q_EMIT pagesChanged();
-    // The covered page has freed its layers; the new one paints after this.
-    returnFreedMemory();
     trimSoon();
 }
 

@@ -163,14 +163,13 @@ void GameSelection::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &GameSelection::startUp);
 }
 
-// Covered by a game: its full-window layer and the logo's levels are not kept meanwhile.
+// Covered by a game: the logo's levels are not kept meanwhile (the layer cache frees the
+// full-window layer of a covered page itself).
 void GameSelection::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
-        background_.release();
+    if (!event->spontaneous())
         logo_.release();
-    }
 }
 
 void GameSelection::startUp()
